@@ -145,10 +145,10 @@ struct FakeEntry {
 // that order (the last on top). It runs until its standard input closes.
 class ChildWindows {
 public:
-    explicit ChildWindows(const std::string& strSpec)
+    explicit ChildWindows(const std::string& strWindows)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KESTRO_WL_CHILD", QString::fromStdString(strSpec));
+        env.insert("KESTRO_WL_CHILD", QString::fromStdString(strWindows));
         m_process.setProcessEnvironment(env);
         m_process.start(
             QCoreApplication::applicationFilePath(), { "--gtest_filter=NetChild.PublishWindows" });
@@ -190,11 +190,11 @@ private:
 
 TEST(NetChild, PublishWindows)
 {
-    const QByteArray spec = qgetenv("KESTRO_WL_CHILD");
-    if (spec.isEmpty())
+    const QByteArray list = qgetenv("KESTRO_WL_CHILD");
+    if (list.isEmpty())
         GTEST_SKIP() << "run by the cross-process tests";
     std::vector<std::unique_ptr<CAnswerWnd>> windows;
-    for (const QByteArray& one : spec.split(';')) {
+    for (const QByteArray& one : list.split(';')) {
         const QList<QByteArray> parts = one.split('|');
         ASSERT_EQ(parts.size(), 3);
         windows.push_back(
