@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GuiKit.h"
 #include "platform/SocketCalls.h"
 #include "platform/WindowList.h"
 #include "platform/WindowListStore.h"
@@ -310,6 +311,36 @@ TEST(NetWindowList, MostRecentlyActivatedFirst)
     afx_windows::Withdraw(&b);
     EXPECT_FALSE(HasEntry(strName));
     EXPECT_EQ(CWnd::FindWindow(nullptr, "Order \xE9\nsecond line"), nullptr);
+}
+
+// A dialog is listed under its caption from the moment its window exists, under its new title
+// once renamed, and leaves the list with its window.
+TEST(NetWindowList, DialogsPublishTheirTitle)
+{
+    guitest::UseResources();
+    guitest::CTestDlg dlg(guitest::IDD_SMALL);
+    CWnd* pAtInit = nullptr;
+    CWnd* pRenamed = nullptr;
+    CWnd* pOldTitle = reinterpret_cast<CWnd*>(1);
+    dlg.m_onInit = [&](guitest::CTestDlg& d) {
+        pAtInit = CWnd::FindWindow(nullptr, "Small");
+        d.SetWindowText("Kestro list test");
+    };
+    guitest::Script script;
+    script.When([&] { return dlg.IsWindowVisible(); },
+        [&] {
+            pRenamed = CWnd::FindWindow(nullptr, "Kestro list test");
+            pOldTitle = CWnd::FindWindow(nullptr, "Small");
+            dlg.EndDialog(IDCLOSE);
+        });
+    script.Start();
+    EXPECT_EQ(dlg.DoModal(), IDCLOSE);
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(pAtInit, &dlg);
+    EXPECT_EQ(pRenamed, &dlg);
+    EXPECT_EQ(pOldTitle, nullptr);
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "Kestro list test"), nullptr);
+    EXPECT_TRUE(OurEntryName("Kestro list test").empty());
 }
 
 struct PeerCase {
