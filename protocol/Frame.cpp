@@ -19,13 +19,6 @@ void CSimulatorApp::SendEcho(CString strText, BOOL bInternal)
     LogMessage(strText, LOG_OUT, bInternal);
 }
 
-CString FormatTimeStamp(int nHour, int nMinute, int nSecond, int nMillisecond)
-{
-    CString strStamp;
-    strStamp.Format("%02d:%02d:%02d.%03d - ", nHour, nMinute, nSecond, nMillisecond);
-    return strStamp;
-}
-
 void CSimulatorApp::LogMessage(CString strText, int nDirection, BOOL bInternal)
 {
     _timeb now {};
