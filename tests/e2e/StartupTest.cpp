@@ -83,15 +83,24 @@ TEST(Startup, TwoCopiesAtOnceServeExactlyOnce)
     KestroProcess b(a, 0);
     ASSERT_TRUE(a.Start());
     ASSERT_TRUE(b.Start());
-    // Whichever comes second is refused, by the probe or by the port.
-    auto refused = [](const KestroProcess& p) {
-        return p.CountInStderr(kOneInstance) + p.CountInStderr(kNoServer) > 0;
-    };
+    // Whichever comes second is refused by the probe or by the port; when both bound before either
+    // listened, the second one's listen fails and it ends without a word.
     auto until = wire::Clock::now() + 15s;
-    while (wire::Clock::now() < until && !(refused(a) || refused(b)))
+    while (wire::Clock::now() < until && !a.IsListening() && !b.IsListening())
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(a.IsListening() || b.IsListening()) << "a:\n" << a.Stderr() << "\nb:\n" << b.Stderr();
+    KestroProcess& server = a.IsListening() ? a : b;
+    KestroProcess& other = a.IsListening() ? b : a;
+    auto refused = [&] {
+        return other.CountInStderr(kOneInstance) + other.CountInStderr(kNoServer) > 0 || other.HasExited();
+    };
+    until = wire::Clock::now() + 15s;
+    while (wire::Clock::now() < until && !refused()) {
+        EXPECT_FALSE(other.IsListening()) << "both copies listen";
         std::this_thread::sleep_for(20ms);
-    EXPECT_NE(refused(a), refused(b)) << "a:\n" << a.Stderr() << "\nb:\n" << b.Stderr();
-    KestroProcess& server = refused(a) ? b : a;
-    EXPECT_TRUE(server.WaitListening(10s));
-    EXPECT_FALSE((refused(a) ? a : b).IsListening());
+    }
+    EXPECT_TRUE(refused()) << other.Stderr();
+    EXPECT_FALSE(other.IsListening());
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_EQ(server.CountInStderr(kOneInstance) + server.CountInStderr(kNoServer), 0) << server.Stderr();
 }
