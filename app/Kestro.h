@@ -70,6 +70,8 @@ constexpr UINT WM_KEEPALIVE = WM_USER + 1;
 // Free functions of the framer.
 CString ComputeChecksum(const CString& strText);
 void UpdateChecksum(char ch, unsigned char* pCrc);
+// The time stamp that opens every traffic record: "hh:mm:ss.mmm - ".
+CString FormatTimeStamp(int nHour, int nMinute, int nSecond, int nMillisecond);
 
 // The keep-alive timer's callback.
 void KeepAliveTimerProc(HWND hWnd, UINT nMsg, UINT_PTR nIDEvent, DWORD dwTime);

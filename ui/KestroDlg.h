@@ -75,3 +75,16 @@ protected:
 };
 
 BOOL IsValidSensor(int nSensor);
+
+// Where the minimised window draws its icon: centred in the client area, truncating toward zero.
+POINT IconOrigin(int cxClient, int cyClient, int cxIcon, int cyIcon);
+
+// A sensor setting, as the unlock sequence of the internal logging mode compares it.
+struct SensorLevels {
+    int nShake;
+    int nStroke;
+    int nPress;
+};
+// The internal logging mode opens after a Log press at the first setting, then one at the second.
+inline constexpr SensorLevels kUnlockArming { 1, 3, 0 };
+inline constexpr SensorLevels kUnlockActivating { 0, 1, 2 };

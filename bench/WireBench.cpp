@@ -1,0 +1,164 @@
+#include "bench/WireBench.h"
+
+#include "bench/FloorServer.h"
+#include "bench/ProcFigures.h"
+#include "bench/Stats.h"
+#include "support/CommandModel.h"
+#include "support/Frame.h"
+#include "support/Process.h"
+#include "support/WireClient.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+using namespace std::chrono_literals;
+using wire::Clock;
+
+namespace {
+
+constexpr std::uint16_t kFloorPort = 24067;
+constexpr int kRoundTrips = 10000;
+constexpr int kWarmUp = 500;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Sequential round trips of one command: send, then read its whole answer. Empty on a failure.
+std::vector<std::chrono::nanoseconds> RoundTrips(wire::WireClient& client, const std::string& cmd, int count)
+{
+    std::string expected = wire::ExpectedAnswer(cmd).Bytes();
+    std::vector<std::chrono::nanoseconds> samples;
+    samples.reserve(static_cast<std::size_t>(count));
+    for (int i = -kWarmUp; i < count; ++i) {
+        auto start = Clock::now();
+        if (!client.Send(cmd))
+            return {};
+        auto got = client.ReadExactly(expected.size(), 3s);
+        auto end = Clock::now();
+        if (got.bytes != expected) {
+            // A keep-alive cannot come within a busy run; anything else is a broken exchange.
+            std::printf("  unexpected answer to %s: \"%s\"\n", wire::Visible(cmd).c_str(),
+                wire::Visible(got.bytes).c_str());
+            return {};
+        }
+        if (i >= 0)
+            samples.push_back(end - start);
+    }
+    return samples;
+}
+
+void PrintRoundTrip(const char* what, const std::vector<std::chrono::nanoseconds>& device,
+    const std::vector<std::chrono::nanoseconds>& floor)
+{
+    if (device.empty() || floor.empty()) {
+        std::printf("%-34s  not measured\n", what);
+        return;
+    }
+    Spread d = Summarize(device);
+    Spread f = Summarize(floor);
+    std::printf(
+        "%-34s  p50 %7.1f us  p99 %7.1f us | floor p50 %6.1f us  p99 %6.1f us | ratio p50 %.2f  p99 %.2f"
+        "  (target <= 1.3 / 2.0)\n",
+        what, d.p50us, d.p99us, f.p50us, f.p99us, d.p50us / f.p50us, d.p99us / f.p99us);
+}
+
+// Start to listening, over a few fresh starts; each copy is stopped before the next.
+void StartUpTimes()
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        wire::KestroProcess app;
+        if (!app.Start())
+            break;
+        bool listening = false;
+        auto until = Clock::now() + 15s;
+        while (Clock::now() < until && !(listening = app.IsListening()) && !app.HasExited())
+            std::this_thread::sleep_for(200us);
+        auto at = Clock::now();
+        if (!listening) {
+            std::printf("start to listening                   the program did not listen: %s\n",
+                app.Stderr().c_str());
+            return;
+        }
+        ms.push_back(Ms(at - app.StartedAt()));
+        app.Stop();
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        std::printf(
+            "start to listening (5 starts)       median %6.1f ms  min %6.1f  max %6.1f  (target <= 150)\n",
+            ms[ms.size() / 2], ms.front(), ms.back());
+    }
+}
+
+} // namespace
+
+void RunWireBench()
+{
+    std::printf("== the program over TCP (%s)\n", wire::KestroProcess::BinaryPath().c_str());
+    StartUpTimes();
+
+    wire::KestroProcess app;
+    if (!app.Start() || !app.WaitListening(15s)) {
+        std::printf("the program did not start: %s\n", app.Stderr().c_str());
+        return;
+    }
+    // Idle with no client: no timer runs, nothing should wake the program.
+    std::this_thread::sleep_for(500ms);
+    long long cpu0 = CpuNanoseconds(app.Pid());
+    std::this_thread::sleep_for(5s);
+    long long cpu1 = CpuNanoseconds(app.Pid());
+    std::printf("CPU while idle, no client (5 s)     %8.3f ms  (target ~0)\n",
+        static_cast<double>(cpu1 - cpu0) / 1e6);
+    std::printf("resident memory when idle           %8ld KiB\n", ResidentKiB(app.Pid()));
+
+    FloorServer floor(kFloorPort);
+    wire::WireClient device;
+    wire::WireClient floorClient;
+    if (!floor.Started() || !floorClient.Connect(kFloorPort, 3s) || !device.Connect(wire::kDevicePort, 3s)) {
+        std::printf("cannot connect to the program or the floor server\n");
+        return;
+    }
+    auto floorWay = RoundTrips(floorClient, "WAY", kRoundTrips);
+    auto deviceWay = RoundTrips(device, "WAY", kRoundTrips);
+    // A sensor query naming all three sensors, closed by a checksum-like tail of three characters.
+    const std::string query = "SA_1237F\r";
+    auto floorQuery = RoundTrips(floorClient, query, kRoundTrips);
+    auto deviceQuery = RoundTrips(device, query, kRoundTrips);
+    PrintRoundTrip("round trip WAY (echo + reply)", deviceWay, floorWay);
+    PrintRoundTrip("round trip SA_123 query", deviceQuery, floorQuery);
+    std::printf("resident memory after the round trips %6ld KiB\n", ResidentKiB(app.Pid()));
+
+    // The keep-alive period: ten gaps between eleven firings with the client silent.
+    std::vector<double> periods;
+    Clock::time_point previous {};
+    for (int i = 0; i < 11; ++i) {
+        auto got = device.ReadExactly(wire::kKeepAlive.size(), 4s);
+        if (got.bytes != wire::kKeepAlive) {
+            std::printf("keep-alive: unexpected \"%s\"\n", wire::Visible(got.bytes).c_str());
+            break;
+        }
+        if (i > 0)
+            periods.push_back(Ms(got.first - previous));
+        previous = got.first;
+    }
+    if (!periods.empty()) {
+        double sum = 0;
+        for (double p : periods)
+            sum += p;
+        auto [lo, hi] = std::minmax_element(periods.begin(), periods.end());
+        std::printf(
+            "keep-alive period (%zu firings)      mean %7.1f ms  min %7.1f  max %7.1f  (target 2000 +- 5)\n",
+            periods.size(), sum / static_cast<double>(periods.size()), *lo, *hi);
+    }
+
+    long long cpu2 = CpuNanoseconds(app.Pid());
+    std::this_thread::sleep_for(5s);
+    long long cpu3 = CpuNanoseconds(app.Pid());
+    std::printf("CPU with a silent client (5 s)      %8.3f ms  (keep-alives only)\n",
+        static_cast<double>(cpu3 - cpu2) / 1e6);
+    app.Stop();
+}

@@ -1,0 +1,130 @@
+#include "App.h"
+
+#include <QApplication>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "WndImpl.h"
+
+namespace {
+CWinApp* g_pApp = nullptr;
+
+bool IsUnset(const char* pszName)
+{
+    const char* psz = std::getenv(pszName);
+    return !psz || !*psz;
+}
+
+// The executable's file name without directory and extension, as the system reports it.
+std::string ExecutableName(const char* pszArgv0)
+{
+    std::string path;
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0)
+        path.assign(buf, size_t(n));
+    else if (pszArgv0)
+        path = pszArgv0;
+    std::string name
+        = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+} // namespace
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+{
+    g_pApp = this;
+    if (lpszAppName) {
+        m_strAppName = lpszAppName;
+        m_pszAppName = m_strAppName.GetString();
+    }
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+const AFX_MSGMAP* CWinApp::GetThisMessageMap()
+{
+    static const AFX_MSGMAP map { CCmdTarget::GetThisMessageMap(), nullptr, 0 };
+    return &map;
+}
+
+const AFX_MSGMAP* CWinApp::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return afx_ui::IconFromResource(nIDResource);
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_pApp;
+}
+
+CWnd* AfxGetMainWnd()
+{
+    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
+}
+
+int AfxWinMain(int argc, char** argv)
+{
+    const std::string name = ExecutableName(argc > 0 ? argv[0] : nullptr);
+    if (IsUnset("DISPLAY") && IsUnset("WAYLAND_DISPLAY") && IsUnset("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::fprintf(stderr, "%s: no display found; running without a window on Qt's offscreen platform\n",
+            name.c_str());
+    }
+
+    // The application object outlives this function (its destructor runs at exit and deletes
+    // windows and sockets), so the QApplication is never deleted either.
+    static int s_argc = argc;
+    auto* pQApp = new QApplication(s_argc, argv);
+    pQApp->setQuitOnLastWindowClosed(false);
+
+    CWinApp* pApp = g_pApp;
+    if (!pApp)
+        return 1;
+    if (!pApp->m_pszAppName) {
+        pApp->m_strAppName = name.c_str();
+        pApp->m_pszAppName = pApp->m_strAppName.GetString();
+    }
+    QCoreApplication::setApplicationName(afx_ui::ToQt(pApp->m_pszAppName));
+
+    if (pApp->InitInstance())
+        QApplication::exec();
+    return pApp->ExitInstance();
+}
+
+BOOL AfxSocketInit()
+{
+    return TRUE;
+}
+
+void AfxEnableControlContainer() { }
+
+BOOL AfxInitRichEdit()
+{
+    return TRUE;
+}

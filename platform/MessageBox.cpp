@@ -1,0 +1,74 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "App.h"
+#include "ModalLoops.h"
+#include "String.h"
+#include "WndImpl.h"
+
+namespace {
+
+QMessageBox::Icon IconFor(UINT nType)
+{
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case 0x20: // question
+        return QMessageBox::Question;
+    case 0x40: // asterisk
+        return QMessageBox::Information;
+    default: // MB_OK alone: the framework adds the exclamation icon
+        return QMessageBox::Warning;
+    }
+}
+
+CString AppName()
+{
+    if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pszAppName)
+        return CString(pApp->m_pszAppName);
+    return QCoreApplication::instance() ? afx_ui::FromQt(QCoreApplication::applicationName()) : CString();
+}
+
+} // namespace
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
+{
+    const CString strName = AppName();
+    const char* pszText = lpszText ? lpszText : "";
+    // Without a screen nobody sees the box: say it on stderr as well.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
+        || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fprintf(stderr, "%s: %s\n", strName.GetString(), pszText);
+        std::fflush(stderr);
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return IDOK;
+
+    // While the main window exists it owns the box, through its innermost modal pop-up.
+    QWidget* pOwner = nullptr;
+    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetWidget())
+        pOwner = afx_modal::InnermostWidget() ? afx_modal::InnermostWidget() : pMain->GetWidget();
+
+    QMessageBox box(IconFor(nType), afx_ui::ToQt(strName), afx_ui::ToQt(pszText), QMessageBox::Ok, pOwner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+
+    afx_modal::Loop loop;
+    loop.widget = &box;
+    afx_modal::Push(&loop);
+    loop.bRunning = true;
+    box.exec();
+    loop.bRunning = false;
+    afx_modal::Pop(&loop);
+    return IDOK;
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    CString strText;
+    strText.LoadString(nIDPrompt);
+    return AfxMessageBox(strText, nType, nIDHelp);
+}

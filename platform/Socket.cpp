@@ -1,0 +1,259 @@
+#include "Socket.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <cerrno>
+
+#include "SocketCalls.h"
+
+const CRuntimeClass CAsyncSocket::classCAsyncSocket { "CAsyncSocket", &CObject::classCObject };
+const CRuntimeClass CSocket::classCSocket { "CSocket", &CAsyncSocket::classCAsyncSocket };
+
+// The descriptor and its read notifier. The notifier is a child of the application object, so
+// that the application's end takes it along and a socket destroyed after that (the listening
+// socket goes with the global application object) finds it gone instead of dangling.
+struct CAsyncSocket::Impl {
+    int fd = -1;
+    bool bListening = false;
+    bool bCloseNotified = false; // OnClose has been called; nothing follows it
+    QPointer<QSocketNotifier> pNotifier;
+    // Points at the socket while it lives. A handler may delete its own socket or, from a nested
+    // loop, another one; the dispatch holds this and looks before touching the socket again.
+    std::shared_ptr<CAsyncSocket*> pOwner;
+
+    void Watch();
+    void Enable(bool bEnable)
+    {
+        if (pNotifier)
+            pNotifier->setEnabled(bEnable);
+    }
+    void Unwatch();
+    static void Notify(std::shared_ptr<CAsyncSocket*> pOwner);
+};
+
+namespace {
+
+// Hands its activations to the socket it was made for, if that still lives.
+class ReadNotifier : public QSocketNotifier {
+public:
+    ReadNotifier(int fd, std::shared_ptr<CAsyncSocket*> pOwner, QObject* pParent)
+        : QSocketNotifier(fd, QSocketNotifier::Read, pParent)
+        , m_pOwner(std::move(pOwner))
+    {
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
+            return QSocketNotifier::event(e);
+        CAsyncSocket::Impl::Notify(m_pOwner);
+        return true;
+    }
+
+private:
+    std::shared_ptr<CAsyncSocket*> m_pOwner;
+};
+
+} // namespace
+
+void CAsyncSocket::Impl::Watch()
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || pNotifier)
+        return;
+    pNotifier = new ReadNotifier(fd, pOwner, pApp);
+}
+
+void CAsyncSocket::Impl::Unwatch()
+{
+    if (!pNotifier)
+        return;
+    // Later, not now: this may be the notifier whose activation is being handled right now.
+    pNotifier->setEnabled(false);
+    pNotifier->deleteLater();
+    pNotifier = nullptr;
+}
+
+void CAsyncSocket::Impl::Notify(std::shared_ptr<CAsyncSocket*> pOwner)
+{
+    // pOwner is our own copy: the notifier that handed it over may go while a handler runs.
+    CAsyncSocket* pSocket = *pOwner;
+    if (!pSocket)
+        return;
+    Impl& d = *pSocket->m_pImpl;
+    // Quiet until the handler takes something: Accept or Receive switches the notifier on again.
+    d.Enable(false);
+    if (d.fd < 0 || d.bCloseNotified)
+        return;
+    if (d.bListening) {
+        pSocket->OnAccept(0);
+        return;
+    }
+    switch (afx_sys::PeekByte(d.fd)) {
+    case 1:
+        pSocket->OnReceive(0);
+        return;
+    case 0:
+        d.bCloseNotified = true;
+        pSocket->OnClose(0);
+        return;
+    default:
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            d.Enable(true);
+            return;
+        }
+        d.bCloseNotified = true;
+        pSocket->OnClose(errno);
+        return;
+    }
+}
+
+CAsyncSocket::CAsyncSocket()
+    : m_pImpl(std::make_unique<Impl>())
+{
+    m_pImpl->pOwner = std::make_shared<CAsyncSocket*>(this);
+}
+
+CAsyncSocket::~CAsyncSocket()
+{
+    *m_pImpl->pOwner = nullptr;
+    CAsyncSocket::Close();
+}
+
+const CRuntimeClass* CAsyncSocket::GetRuntimeClass() const
+{
+    return &classCAsyncSocket;
+}
+
+BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent, LPCTSTR lpszSocketAddress)
+{
+    if (IsOpen() || nSocketType != SOCK_STREAM || nSocketPort > 0xFFFF) {
+        m_nLastError = EINVAL;
+        return FALSE;
+    }
+    const int fd = afx_sys::OpenTcp(static_cast<unsigned short>(nSocketPort), lpszSocketAddress);
+    if (fd < 0) {
+        m_nLastError = errno;
+        return FALSE;
+    }
+    m_pImpl->fd = fd;
+    m_pImpl->bCloseNotified = false;
+    return TRUE;
+}
+
+BOOL CAsyncSocket::Listen(int nConnectionBacklog)
+{
+    if (!IsOpen() || afx_sys::Listen(m_pImpl->fd, nConnectionBacklog) != 0) {
+        m_nLastError = IsOpen() ? errno : EBADF;
+        return FALSE;
+    }
+    m_pImpl->bListening = true;
+    m_pImpl->Watch();
+    return TRUE;
+}
+
+BOOL CAsyncSocket::Accept(CAsyncSocket& rConnectedSocket)
+{
+    if (!IsOpen() || !m_pImpl->bListening || rConnectedSocket.IsOpen()) {
+        m_nLastError = EINVAL;
+        return FALSE;
+    }
+    const int fd = afx_sys::AcceptTcp(m_pImpl->fd);
+    const int nErr = errno;
+    m_pImpl->Enable(true); // the next connection offered notifies again
+    if (fd < 0) {
+        m_nLastError = nErr;
+        return FALSE;
+    }
+    Impl& r = *rConnectedSocket.m_pImpl;
+    r.fd = fd;
+    r.bListening = false;
+    r.bCloseNotified = false;
+    r.Watch();
+    return TRUE;
+}
+
+int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
+{
+    if (!IsOpen() || nBufLen < 0 || (nBufLen > 0 && !lpBuf)) {
+        m_nLastError = EINVAL;
+        return SOCKET_ERROR;
+    }
+    const long n = afx_sys::RecvSome(m_pImpl->fd, lpBuf, std::size_t(nBufLen));
+    const int nErr = errno;
+    // Whatever is left over, and the end of the stream, notify again.
+    if (!m_pImpl->bCloseNotified)
+        m_pImpl->Enable(true);
+    if (n < 0) {
+        m_nLastError = nErr;
+        return SOCKET_ERROR;
+    }
+    return int(n);
+}
+
+int CAsyncSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
+{
+    if (!IsOpen() || nBufLen < 0 || (nBufLen > 0 && !lpBuf)) {
+        m_nLastError = EINVAL;
+        return SOCKET_ERROR;
+    }
+    if (nBufLen == 0)
+        return 0;
+    const long n = afx_sys::SendSome(m_pImpl->fd, lpBuf, std::size_t(nBufLen));
+    if (n < 0) {
+        m_nLastError = errno;
+        return SOCKET_ERROR;
+    }
+    return int(n);
+}
+
+void CAsyncSocket::Close()
+{
+    m_pImpl->Unwatch();
+    afx_sys::CloseFd(m_pImpl->fd);
+    m_pImpl->fd = -1;
+    m_pImpl->bListening = false;
+}
+
+BOOL CAsyncSocket::IsOpen() const
+{
+    return m_pImpl->fd >= 0;
+}
+
+CSocket::CSocket() = default;
+CSocket::~CSocket() = default;
+
+const CRuntimeClass* CSocket::GetRuntimeClass() const
+{
+    return &classCSocket;
+}
+
+int CSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
+{
+    if (!IsOpen() || nBufLen < 0 || (nBufLen > 0 && !lpBuf)) {
+        m_nLastError = EINVAL;
+        return SOCKET_ERROR;
+    }
+    // The whole text as one stretch of the stream: wait while the connection is full, with no
+    // time limit and without dispatching anything, so no other handler can send in between.
+    const char* p = static_cast<const char*>(lpBuf);
+    int nLeft = nBufLen;
+    while (nLeft > 0) {
+        const long n = afx_sys::SendSome(m_pImpl->fd, p, std::size_t(nLeft));
+        if (n > 0) {
+            p += n;
+            nLeft -= int(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (afx_sys::WaitWritable(m_pImpl->fd) == 0)
+                continue;
+        }
+        m_nLastError = n < 0 ? errno : EPIPE;
+        return SOCKET_ERROR;
+    }
+    return nBufLen;
+}

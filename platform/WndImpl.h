@@ -1,0 +1,113 @@
+// Internal to the platform (and its tests): what stands behind a CWnd, a CDC and an HICON.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "Controls.h"
+#include "Dialog.h"
+#include "Resources.h"
+
+class QPainter;
+class QMenu;
+class QButtonGroup;
+
+// An icon group of the program's resources, loaded once and never freed: handles are shared.
+struct HICON__ {
+    const AFX_ICON* pResource = nullptr;
+    QIcon icon;
+    QPixmap big; // the 32 x 32 picture that DrawIcon paints
+};
+
+namespace afx_ui {
+
+enum class Kind { None, Dialog, PushButton, GroupBox, RadioButton, Static, Icon, RichEdit };
+
+// The rich-edit control's default capacity, in characters (Latin-1 bytes): 4 MiB, about
+// 100,000 log lines. Past it, whole lines are dropped from the bottom.
+constexpr long kRichEditCapacity = 4L * 1024 * 1024;
+
+} // namespace afx_ui
+
+struct CWnd::Impl {
+    QPointer<QWidget> widget;
+    afx_ui::Kind kind = afx_ui::Kind::None;
+    int nID = -1;
+    DWORD dwStyle = 0;
+    CWnd* pParent = nullptr; // a control's dialog
+    CWnd* pOwner = nullptr; // a top-level window's owner, if any
+
+    // A dialog's controls, in template order, and its radio groups.
+    std::vector<std::unique_ptr<CWnd>> controls;
+    std::vector<QButtonGroup*> radioGroups;
+
+    std::unique_ptr<CMenu> pSysMenu;
+    HICON hIconBig = nullptr;
+    HICON hIconSmall = nullptr;
+
+    // Painting: the painter of the paint event that sent WM_PAINT, if one runs; otherwise a
+    // CPaintDC paints on an image of the window's size, kept here for inspection.
+    QPainter* pEventPainter = nullptr;
+    bool bInPaintEvent = false;
+    QImage lastOffscreenPaint;
+
+    // Rich edit.
+    long nSelStart = 0;
+    long nSelEnd = 0;
+    long nCapacity = afx_ui::kRichEditCapacity;
+    COLORREF crBackground = 0xFFFFFF;
+};
+
+struct CDC::Impl {
+    CWnd* pWnd = nullptr;
+    QPainter* pPainter = nullptr;
+    std::unique_ptr<QPainter> pOwnPainter;
+    QImage image; // the target when no paint event runs
+};
+
+namespace afx_ui {
+
+// The icon of resource nID, created on first use; nullptr when there is none.
+HICON IconFromResource(UINT nID);
+
+// Latin-1 both ways: every byte is one character, nothing fails.
+QString ToQt(const char* psz);
+QString ToQt(const CString& s);
+CString FromQt(const QString& s);
+
+// Dialog units of a template: the dialog font's average character width and height.
+struct BaseUnits {
+    int cx;
+    int cy;
+};
+QFont DialogFont(const AFX_DLGTEMPLATE& t);
+BaseUnits DialogBaseUnits(const AFX_DLGTEMPLATE& t);
+QRect DialogUnitsToPixels(const BaseUnits& bu, int x, int y, int cx, int cy);
+
+// Makes the window of pDlg from its template, with its controls; not yet shown.
+bool CreateDialogWindow(CDialog* pDlg, const AFX_DLGTEMPLATE& t, QWidget* pOwnerWidget, CWnd* pOwner);
+// Destroys a window made by CreateDialogWindow, its controls with it.
+void DestroyDialogWindow(CWnd* pWnd);
+
+// The system-menu entries of pWnd as actions of pMenu (each carries its command id);
+// choosing one sends WM_SYSCOMMAND through pWnd's map.
+void AppendSystemMenu(QMenu* pMenu, CWnd* pWnd);
+void PopupSystemMenu(CWnd* pWnd, QMenu* pMenu, const QPoint& globalPos);
+
+// Test hook: a smaller capacity for a rich-edit control.
+void SetRichEditCapacity(CRichEditCtrl* pCtrl, long nCapacity);
+
+// Offscreen nobody drags a frame and the plugin knows no size hints or stacking: we only resize.
+bool IsOffscreen();
+void SetClientSize(QWidget* w, const QSize& size);
+
+// The window that a widget of this process stands for, or nullptr.
+CWnd* WndFromWidget(const QWidget* w);
+void BindWidget(CWnd* pWnd, QWidget* w);
+
+} // namespace afx_ui

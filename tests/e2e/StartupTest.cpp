@@ -1,0 +1,106 @@
+// Start-up: one copy at a time, and a port that cannot be had is reported.
+#include "e2e/DeviceTest.h"
+
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using wire::Frame;
+using wire::KestroProcess;
+
+namespace {
+
+const char* const kOneInstance = "Only one instance of VUR simulator is allowed at one time";
+const char* const kNoServer = "VUR simulator could not establish a server";
+
+// A listener of "another program" on every address of the device port.
+class PortHolder {
+public:
+    PortHolder()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(wire::kDevicePort);
+        addr.sin_addr.s_addr = htonl(INADDR_ANY);
+        m_ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 5) == 0;
+    }
+    ~PortHolder() { ::close(m_fd); }
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+} // namespace
+
+TEST(Startup, SecondCopyIsRefusedAndTheFirstGoesOn)
+{
+    KestroProcess first;
+    ASSERT_TRUE(DeviceTest::StartAndListen(first));
+    // Once a command is answered the first copy's dialog runs, and its window can be found.
+    wire::WireClient client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Send("WAY"));
+    ASSERT_EQ(
+        client.ReadExactly(3 + Frame("ID_KTQ3 01.00").size(), 3s).bytes, "WAY" + Frame("ID_KTQ3 01.00"));
+
+    KestroProcess second(first, 0);
+    ASSERT_TRUE(second.Start());
+    EXPECT_TRUE(second.WaitMessage(kOneInstance, 10s)) << second.Stderr();
+    EXPECT_FALSE(second.IsListening());
+    EXPECT_EQ(second.CountInStderr(kNoServer), 0);
+    second.Stop();
+
+    EXPECT_EQ(first.CountInStderr(kOneInstance), 0);
+    ASSERT_TRUE(client.Send("SX_"));
+    EXPECT_EQ(wire::Visible(client.ReadExactly(8, 3s).bytes), "SX_OKFA\\r")
+        << "the first copy is undisturbed";
+    EXPECT_FALSE(first.HasExited());
+}
+
+TEST(Startup, PortHeldByAnotherProgramIsReported)
+{
+    PortHolder holder;
+    ASSERT_TRUE(holder.Ok()) << "cannot hold the port for the test";
+    KestroProcess app;
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(app.WaitMessage(kNoServer, 10s)) << app.Stderr();
+    EXPECT_FALSE(app.IsListening());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(app.IsListening()) << "it must not listen once it has reported the port";
+}
+
+TEST(Startup, TwoCopiesAtOnceServeExactlyOnce)
+{
+    KestroProcess a;
+    KestroProcess b(a, 0);
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    // Whichever comes second is refused by the probe or by the port; when both bound before either
+    // listened, the second one's listen fails and it ends without a word.
+    auto until = wire::Clock::now() + 15s;
+    while (wire::Clock::now() < until && !a.IsListening() && !b.IsListening())
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(a.IsListening() || b.IsListening()) << "a:\n" << a.Stderr() << "\nb:\n" << b.Stderr();
+    KestroProcess& server = a.IsListening() ? a : b;
+    KestroProcess& other = a.IsListening() ? b : a;
+    auto refused = [&] {
+        return other.CountInStderr(kOneInstance) + other.CountInStderr(kNoServer) > 0 || other.HasExited();
+    };
+    until = wire::Clock::now() + 15s;
+    while (wire::Clock::now() < until && !refused()) {
+        EXPECT_FALSE(other.IsListening()) << "both copies listen";
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(refused()) << other.Stderr();
+    EXPECT_FALSE(other.IsListening());
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_EQ(server.CountInStderr(kOneInstance) + server.CountInStderr(kNoServer), 0) << server.Stderr();
+}
