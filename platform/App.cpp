@@ -9,6 +9,8 @@
 
 #include "WndImpl.h"
 
+bool afx_ui::g_bFrameworkLoopRuns = false;
+
 namespace {
 CWinApp* g_pApp = nullptr;
 
@@ -112,8 +114,11 @@ int AfxWinMain(int argc, char** argv)
     }
     QCoreApplication::setApplicationName(afx_ui::ToQt(pApp->m_pszAppName));
 
-    if (pApp->InitInstance())
+    if (pApp->InitInstance()) {
+        afx_ui::g_bFrameworkLoopRuns = true;
         QApplication::exec();
+        afx_ui::g_bFrameworkLoopRuns = false;
+    }
     return pApp->ExitInstance();
 }
 

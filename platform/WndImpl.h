@@ -102,6 +102,9 @@ void PopupSystemMenu(CWnd* pWnd, QMenu* pMenu, const QPoint& globalPos);
 // Test hook: a smaller capacity for a rich-edit control.
 void SetRichEditCapacity(CRichEditCtrl* pCtrl, long nCapacity);
 
+// The framework's own loop (after InitInstance returned TRUE) runs: the main window's end ends it.
+extern bool g_bFrameworkLoopRuns;
+
 // Offscreen nobody drags a frame and the plugin knows no size hints or stacking: we only resize.
 bool IsOffscreen();
 void SetClientSize(QWidget* w, const QSize& size);
