@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiKit.h"
+#include "platform/WndImpl.h"
 
 using namespace guitest;
 
@@ -145,6 +146,16 @@ TEST_F(GuiMessageBox, WithoutMainWindowNoOwner)
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(pOwner, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The caption of every box: the executable's file name, no directory, no extension.
+TEST(GuiAppName, IsTheExecutablesFileName)
+{
+    EXPECT_EQ(afx_ui::ExecutableName("/somewhere/else.bin"), "test_platform");
 }
 
 } // namespace
