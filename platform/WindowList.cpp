@@ -101,8 +101,10 @@ Registry& TheRegistry()
 
 void RemoveOurEntries()
 {
+    // Not in a forked child that exits: the entries are its parent's.
+    const long nSelf = long(::getpid());
     for (auto& p : TheRegistry().published) {
-        if (p->fd < 0)
+        if (p->fd < 0 || p->info.pid != nSelf)
             continue;
         RemoveEntry(p->strDir, p->info.name);
         afx_sys::CloseFd(p->fd);

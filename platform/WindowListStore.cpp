@@ -202,6 +202,8 @@ std::vector<EntryInfo> ReadEntries(const std::string& strDir)
 
 void RemoveEntry(const std::string& strDir, const std::string& strName)
 {
+    if (strDir.empty() || !IsEntryName(strName))
+        return;
     // The info first: a reader who still finds the socket without it does not list the entry.
     ::unlink((strDir + "/" + strName + kInfoSuffix).c_str());
     ::unlink(SocketPath(strDir, strName).c_str());
