@@ -2,6 +2,7 @@
 
 #include "app/Kestro.h"
 #include "bench/ProcFigures.h"
+#include "bench/RoundTrip.h"
 #include "bench/Stats.h"
 #include "res/Resources.h"
 #include "res/resource.h"
@@ -49,7 +50,7 @@ std::vector<std::chrono::nanoseconds> WayRoundTrips(wire::WireClient& client, in
     std::vector<std::chrono::nanoseconds> samples;
     for (int i = 0; i < count; ++i) {
         auto start = Clock::now();
-        if (!client.Send(kWay) || client.ReadExactly(expected.size(), 3s).bytes != expected)
+        if (!RoundTrip(client, kWay, expected))
             return {};
         samples.push_back(Clock::now() - start);
     }
@@ -173,27 +174,32 @@ private:
         });
         probe.start(1);
         std::vector<std::chrono::nanoseconds> trips;
+        double seconds = 0;
         ServeWhile([&] {
             const std::string expected = wire::ExpectedAnswer(kWay).Bytes();
             const auto period = std::chrono::nanoseconds(1'000'000'000 / 1667);
-            auto next = Clock::now();
+            auto begin = Clock::now();
+            auto next = begin;
+            // Paced; when the program cannot keep up, the pace falls to what it manages.
             for (int i = 0; i < 1667 * 3; ++i) {
                 std::this_thread::sleep_until(next);
                 next += period;
                 auto start = Clock::now();
-                if (!client.Send(kWay) || client.ReadExactly(expected.size(), 3s).bytes != expected) {
+                if (!RoundTrip(client, kWay, expected)) {
                     trips.clear();
                     return;
                 }
                 trips.push_back(Clock::now() - start);
             }
+            seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         });
         probe.stop();
         Spread g = Summarize(gaps);
+        double rate = seconds > 0 ? 3.0 * static_cast<double>(trips.size()) / seconds : 0;
         std::printf(
-            "event loop at 5,000 records/s for 3 s (pane unfolded, %d lines): 1 ms timer gap p99 %.1f ms, "
-            "max %.1f ms (target: no stall over 50 ms)\n",
-            m_pLog->blockCount(), g.p99us / 1000, g.maxus / 1000);
+            "event loop, records from traffic paced at 5,000/s (reached %.0f/s, pane unfolded, %d lines): "
+            "1 ms timer gap p99 %.1f ms, max %.1f ms (target: no stall over 50 ms)\n",
+            rate, m_pLog->blockCount(), g.p99us / 1000, g.maxus / 1000);
         PrintTrips("round trip WAY at 5,000 records/s, unfolded", trips, base);
     }
 
