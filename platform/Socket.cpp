@@ -71,7 +71,7 @@ void CAsyncSocket::Impl::Unwatch()
 {
     if (!pNotifier)
         return;
-    // Later, not now: the notifier may be the one whose signal is being delivered right now.
+    // Later, not now: this may be the notifier whose activation is being handled right now.
     pNotifier->setEnabled(false);
     pNotifier->deleteLater();
     pNotifier = nullptr;

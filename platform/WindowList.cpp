@@ -1,9 +1,409 @@
-// Placeholder until the cross-process list lands: finds nothing, publishes nothing.
 #include "WindowList.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "SocketCalls.h"
+#include "WindowListStore.h"
+#include "WindowListWire.h"
+
 namespace afx_windows {
-void Publish(CWnd*, const char*) {}
-void Activated(CWnd*) {}
-void Withdraw(CWnd*) {}
-CWnd* Find(const char*, CWnd*) { return nullptr; }
-}  // namespace afx_windows
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 500;
+constexpr int kListenBacklog = 8;
+constexpr int kMaxPendingPeers = 32;
+constexpr int kMaxAcceptsPerWake = 16;
+// Only private messages cross processes: their parameters are plain numbers, while those of
+// the system's messages may be pointers or handles that mean nothing in this process.
+constexpr UINT kLastCrossProcessMessage = 0xBFFF;
+
+// A window of this process, as the list knows it.
+struct Published {
+    CWnd* pWnd = nullptr;
+    unsigned nSerial = 0;
+    EntryInfo info;
+    std::string strDir; // where its entry lives; empty when it is known in this process only
+    int fd = -1; // its listening socket
+    QPointer<QSocketNotifier> pNotifier;
+};
+
+// A window of another process: messages to it go over its socket.
+class RemoteWnd : public CWnd {
+public:
+    EntryInfo info; // as the list showed it when it was last found
+    std::string strDir;
+
+    LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override;
+};
+
+struct Registry {
+    std::vector<std::unique_ptr<Published>> published;
+    // One stand-in per entry of another process, kept for the process's life, so that a pointer
+    // handed out stays valid (the walk passes it back as the window to go on from).
+    std::map<std::string, std::unique_ptr<RemoteWnd>> proxies;
+    unsigned nNextSerial = 1;
+    int nPendingPeers = 0;
+
+    Published* ByWnd(const CWnd* pWnd)
+    {
+        for (auto& p : published)
+            if (p->pWnd == pWnd)
+                return p.get();
+        return nullptr;
+    }
+    Published* BySerial(unsigned nSerial)
+    {
+        for (auto& p : published)
+            if (p->nSerial == nSerial)
+                return p.get();
+        return nullptr;
+    }
+    Published* ByName(const std::string& strName)
+    {
+        for (auto& p : published)
+            if (p->info.name == strName)
+                return p.get();
+        return nullptr;
+    }
+    const EntryInfo* ProxyInfo(const CWnd* pWnd) const
+    {
+        for (const auto& [name, p] : proxies)
+            if (p.get() == pWnd)
+                return &p->info;
+        return nullptr;
+    }
+};
+
+void RemoveOurEntries();
+
+Registry& TheRegistry()
+{
+    // Never destroyed: windows are withdrawn from destructors of globals too. At exit our entries
+    // leave the directory (Qt is gone by then and is not touched).
+    static Registry* pRegistry = [] {
+        auto* p = new Registry;
+        std::atexit(RemoveOurEntries);
+        return p;
+    }();
+    return *pRegistry;
+}
+
+void RemoveOurEntries()
+{
+    // Not in a forked child that exits: the entries are its parent's.
+    const long nSelf = long(::getpid());
+    for (auto& p : TheRegistry().published) {
+        if (p->fd < 0 || p->info.pid != nSelf)
+            continue;
+        RemoveEntry(p->strDir, p->info.name);
+        afx_sys::CloseFd(p->fd);
+        p->fd = -1;
+    }
+}
+
+LRESULT Dispatch(unsigned nSerial, const WireRequest& req)
+{
+    Published* p = TheRegistry().BySerial(nSerial);
+    if (!p || req.nMessage < WM_USER || req.nMessage > kLastCrossProcessMessage)
+        return 0;
+    return p->pWnd->SendMessage(req.nMessage, WPARAM(req.wParam), LPARAM(req.lParam));
+}
+
+// One peer's request to one of our windows: read without blocking, within a deadline, then
+// answered through the window's message map.
+class RequestReader : public QSocketNotifier {
+public:
+    RequestReader(int fd, unsigned nSerial)
+        : QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance())
+        , m_fd(fd)
+        , m_nSerial(nSerial)
+    {
+        ++TheRegistry().nPendingPeers;
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, this, [this] { Finish(); });
+        m_deadline.start(kRequestTimeoutMs);
+    }
+    ~RequestReader() override
+    {
+        setEnabled(false);
+        afx_sys::CloseFd(m_fd);
+        --TheRegistry().nPendingPeers;
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
+            return QSocketNotifier::event(e);
+        Read();
+        return true;
+    }
+
+private:
+    void Read()
+    {
+        if (m_fd < 0)
+            return;
+        char* pInto = reinterpret_cast<char*>(&m_request) + m_nHave;
+        const long n = afx_sys::RecvSome(m_fd, pInto, sizeof m_request - m_nHave);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            Finish();
+            return;
+        }
+        m_nHave += std::size_t(n);
+        if (m_nHave < sizeof m_request)
+            return;
+        // Quiet while the window handles it: the handler may run loops of its own.
+        m_deadline.stop();
+        setEnabled(false);
+        if (m_request.nMagic == kRequestMagic) {
+            const WireReply reply { kReplyMagic, 0, std::int64_t(Dispatch(m_nSerial, m_request)) };
+            afx_sys::SendSome(m_fd, &reply, sizeof reply); // an idle connection takes it whole
+        }
+        Finish();
+    }
+    void Finish()
+    {
+        m_deadline.stop();
+        setEnabled(false);
+        afx_sys::CloseFd(m_fd);
+        m_fd = -1;
+        deleteLater();
+    }
+
+    int m_fd;
+    unsigned m_nSerial;
+    WireRequest m_request {};
+    std::size_t m_nHave = 0;
+    QTimer m_deadline;
+};
+
+void AcceptPeers(unsigned nSerial)
+{
+    Registry& r = TheRegistry();
+    Published* p = r.BySerial(nSerial);
+    if (!p || p->fd < 0)
+        return;
+    const unsigned uidSelf = ::geteuid();
+    for (int i = 0; i < kMaxAcceptsPerWake; ++i) {
+        const int fd = afx_sys::AcceptUnix(p->fd);
+        if (fd < 0)
+            return;
+        unsigned uidPeer = 0;
+        // Windows answer their own user only.
+        if (!afx_sys::PeerUid(fd, uidPeer) || uidPeer != uidSelf || r.nPendingPeers >= kMaxPendingPeers) {
+            afx_sys::CloseFd(fd);
+            continue;
+        }
+        new RequestReader(fd, nSerial);
+    }
+}
+
+class ListenNotifier : public QSocketNotifier {
+public:
+    ListenNotifier(int fd, unsigned nSerial)
+        : QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance())
+        , m_nSerial(nSerial)
+    {
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
+            return QSocketNotifier::event(e);
+        AcceptPeers(m_nSerial);
+        return true;
+    }
+
+private:
+    unsigned m_nSerial;
+};
+
+// Moves nLen bytes to (bSend) or from the socket before the deadline.
+bool Transfer(int fd, void* pBuf, std::size_t nLen, bool bSend, std::int64_t nDeadline)
+{
+    char* p = static_cast<char*>(pBuf);
+    std::size_t nDone = 0;
+    while (nDone < nLen) {
+        const std::int64_t nLeftMs = (nDeadline - Now()) / 1000000;
+        if (nLeftMs <= 0)
+            return false;
+        const long n = bSend ? afx_sys::SendSome(fd, p + nDone, nLen - nDone)
+                             : afx_sys::RecvSome(fd, p + nDone, nLen - nDone);
+        if (n > 0) {
+            nDone += std::size_t(n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        if (afx_sys::WaitFor(fd, !bSend, int(nLeftMs)) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool IsGone(int nErr)
+{
+    return nErr == ECONNREFUSED || nErr == ENOENT;
+}
+
+// Whether a window of another process still listens; a stale entry is removed.
+bool StillThere(const std::string& strDir, const std::string& strName)
+{
+    const int fd = afx_sys::ConnectUnix(SocketPath(strDir, strName).c_str(), kConnectTimeoutMs);
+    if (fd >= 0) {
+        afx_sys::CloseFd(fd);
+        return true;
+    }
+    if (!IsGone(errno))
+        return true; // busy rather than gone: its answer will tell
+    RemoveEntry(strDir, strName);
+    return false;
+}
+
+LRESULT RemoteWnd::WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    const std::int64_t nDeadline = Now() + std::int64_t(kAnswerTimeoutMs) * 1000000;
+    const int fd = afx_sys::ConnectUnix(SocketPath(strDir, info.name).c_str(), kConnectTimeoutMs);
+    if (fd < 0) {
+        if (IsGone(errno))
+            RemoveEntry(strDir, info.name);
+        return 0;
+    }
+    WireRequest req { kRequestMagic, nMessage, std::uint64_t(wParam), std::int64_t(lParam) };
+    WireReply reply {};
+    const bool bAnswered = Transfer(fd, &req, sizeof req, true, nDeadline)
+        && Transfer(fd, &reply, sizeof reply, false, nDeadline) && reply.nMagic == kReplyMagic;
+    afx_sys::CloseFd(fd);
+    return bAnswered ? LRESULT(reply.lResult) : 0;
+}
+
+} // namespace
+
+void Publish(CWnd* pWnd, const char* pszTitle)
+{
+    if (!pWnd)
+        return;
+    Registry& r = TheRegistry();
+    const std::string strTitle = pszTitle ? pszTitle : "";
+    if (Published* p = r.ByWnd(pWnd)) {
+        if (p->info.title == strTitle)
+            return;
+        p->info.title = strTitle;
+        if (p->fd >= 0)
+            WriteInfo(p->strDir, p->info);
+        return;
+    }
+
+    auto p = std::make_unique<Published>();
+    p->pWnd = pWnd;
+    p->nSerial = r.nNextSerial++;
+    p->info.pid = long(::getpid());
+    p->info.name = std::to_string(p->info.pid) + "-" + std::to_string(p->nSerial);
+    p->info.stamp = Now();
+    p->info.title = strTitle;
+    // Without a usable directory the window is still found from this process.
+    const std::string strDir = ListDirectory();
+    if (!strDir.empty()) {
+        RemoveEntry(strDir, p->info.name); // left by an earlier process that had our pid
+        p->fd = afx_sys::ListenUnix(SocketPath(strDir, p->info.name).c_str(), kListenBacklog);
+        if (p->fd >= 0) {
+            p->strDir = strDir;
+            if (QCoreApplication::instance())
+                p->pNotifier = new ListenNotifier(p->fd, p->nSerial);
+            WriteInfo(strDir, p->info);
+        }
+    }
+    r.published.push_back(std::move(p));
+}
+
+void Activated(CWnd* pWnd)
+{
+    Published* p = TheRegistry().ByWnd(pWnd);
+    if (!p)
+        return;
+    p->info.stamp = Now();
+    if (p->fd >= 0)
+        WriteInfo(p->strDir, p->info);
+}
+
+void Withdraw(CWnd* pWnd)
+{
+    Registry& r = TheRegistry();
+    auto it = std::find_if(r.published.begin(), r.published.end(), [&](auto& p) { return p->pWnd == pWnd; });
+    if (it == r.published.end())
+        return;
+    Published& p = **it;
+    if (p.fd >= 0)
+        RemoveEntry(p.strDir, p.info.name);
+    if (p.pNotifier) {
+        p.pNotifier->setEnabled(false);
+        p.pNotifier->deleteLater();
+    }
+    afx_sys::CloseFd(p.fd);
+    r.published.erase(it);
+}
+
+CWnd* Find(const char* pszTitle, CWnd* pAfter)
+{
+    Registry& r = TheRegistry();
+    const std::string strTitle = pszTitle ? pszTitle : "";
+
+    EntryInfo after;
+    if (pAfter) {
+        if (const Published* p = r.ByWnd(pAfter))
+            after = p->info;
+        else if (const EntryInfo* pInfo = r.ProxyInfo(pAfter))
+            after = *pInfo;
+        else
+            return nullptr;
+    }
+
+    // The directory's entries of other processes, and ours as we know them.
+    const std::string strDir = ListDirectory();
+    std::vector<EntryInfo> list;
+    if (!strDir.empty())
+        list = ReadEntries(strDir);
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const EntryInfo& e) { return r.ByName(e.name); }),
+        list.end());
+    for (const auto& p : r.published)
+        list.push_back(p->info);
+    std::sort(list.begin(), list.end(), ComesBefore);
+
+    const long nSelf = long(::getpid());
+    for (const EntryInfo& e : list) {
+        if ((pAfter && !ComesBefore(after, e)) || e.title != strTitle)
+            continue;
+        if (Published* p = r.ByName(e.name))
+            return p->pWnd;
+        if (e.pid == nSelf) {
+            RemoveEntry(strDir, e.name); // left by an earlier process that had our pid
+            continue;
+        }
+        if (!StillThere(strDir, e.name))
+            continue;
+        std::unique_ptr<RemoteWnd>& pProxy = r.proxies[e.name];
+        if (!pProxy)
+            pProxy = std::make_unique<RemoteWnd>();
+        pProxy->info = e;
+        pProxy->strDir = strDir;
+        return pProxy.get();
+    }
+    return nullptr;
+}
+
+} // namespace afx_windows
