@@ -2,6 +2,7 @@
 
 #include "bench/FloorServer.h"
 #include "bench/ProcFigures.h"
+#include "bench/RoundTrip.h"
 #include "bench/Stats.h"
 #include "support/CommandModel.h"
 #include "support/Frame.h"
@@ -34,16 +35,11 @@ std::vector<std::chrono::nanoseconds> RoundTrips(wire::WireClient& client, const
     samples.reserve(static_cast<std::size_t>(count));
     for (int i = -kWarmUp; i < count; ++i) {
         auto start = Clock::now();
-        if (!client.Send(cmd))
-            return {};
-        auto got = client.ReadExactly(expected.size(), 3s);
-        auto end = Clock::now();
-        if (got.bytes != expected) {
-            // A keep-alive cannot come within a busy run; anything else is a broken exchange.
-            std::printf("  unexpected answer to %s: \"%s\"\n", wire::Visible(cmd).c_str(),
-                wire::Visible(got.bytes).c_str());
+        if (!RoundTrip(client, cmd, expected)) {
+            std::printf("  broken exchange for %s\n", wire::Visible(cmd).c_str());
             return {};
         }
+        auto end = Clock::now();
         if (i >= 0)
             samples.push_back(end - start);
     }

@@ -9,6 +9,8 @@
 
 #include "WndImpl.h"
 
+bool afx_ui::g_bFrameworkLoopRuns = false;
+
 namespace {
 CWinApp* g_pApp = nullptr;
 
@@ -18,8 +20,10 @@ bool IsUnset(const char* pszName)
     return !psz || !*psz;
 }
 
+} // namespace
+
 // The executable's file name without directory and extension, as the system reports it.
-std::string ExecutableName(const char* pszArgv0)
+std::string afx_ui::ExecutableName(const char* pszArgv0)
 {
     std::string path;
     char buf[PATH_MAX];
@@ -35,7 +39,6 @@ std::string ExecutableName(const char* pszArgv0)
         name.erase(dot);
     return name;
 }
-} // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
@@ -90,11 +93,19 @@ CWnd* AfxGetMainWnd()
 
 int AfxWinMain(int argc, char** argv)
 {
-    const std::string name = ExecutableName(argc > 0 ? argv[0] : nullptr);
-    if (IsUnset("DISPLAY") && IsUnset("WAYLAND_DISPLAY") && IsUnset("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::fprintf(stderr, "%s: no display found; running without a window on Qt's offscreen platform\n",
-            name.c_str());
+    const std::string name = afx_ui::ExecutableName(argc > 0 ? argv[0] : nullptr);
+    // Without a display the protocol side still serves, on Qt's offscreen platform. With an X
+    // display that cannot be reached, Qt falls back to it as well rather than aborting.
+    bool bMayFallBack = false;
+    if (IsUnset("QT_QPA_PLATFORM")) {
+        if (IsUnset("DISPLAY") && IsUnset("WAYLAND_DISPLAY")) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            std::fprintf(stderr,
+                "%s: no display found; running without a window on Qt's offscreen platform\n", name.c_str());
+        } else if (IsUnset("WAYLAND_DISPLAY")) {
+            setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+            bMayFallBack = true;
+        }
     }
 
     // The application object outlives this function (its destructor runs at exit and deletes
@@ -102,6 +113,10 @@ int AfxWinMain(int argc, char** argv)
     static int s_argc = argc;
     auto* pQApp = new QApplication(s_argc, argv);
     pQApp->setQuitOnLastWindowClosed(false);
+    if (bMayFallBack && afx_ui::IsOffscreen())
+        std::fprintf(stderr,
+            "%s: the display cannot be used; running without a window on Qt's offscreen platform\n",
+            name.c_str());
 
     CWinApp* pApp = g_pApp;
     if (!pApp)
@@ -112,8 +127,11 @@ int AfxWinMain(int argc, char** argv)
     }
     QCoreApplication::setApplicationName(afx_ui::ToQt(pApp->m_pszAppName));
 
-    if (pApp->InitInstance())
+    if (pApp->InitInstance()) {
+        afx_ui::g_bFrameworkLoopRuns = true;
         QApplication::exec();
+        afx_ui::g_bFrameworkLoopRuns = false;
+    }
     return pApp->ExitInstance();
 }
 

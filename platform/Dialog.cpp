@@ -103,8 +103,8 @@ INT_PTR CDialog::DoModal()
         afx_ui::DestroyDialogWindow(this);
     afx_modal::Pop(&loop);
     // The end of the main window ends the framework's own loop, should that run.
-    if (AfxGetMainWnd() == this && !afx_modal::InnermostWidget())
-        QCoreApplication::exit(0);
+    if (AfxGetMainWnd() == this && !afx_modal::InnermostWidget() && afx_ui::g_bFrameworkLoopRuns)
+        QCoreApplication::quit();
     return nResult;
 }
 

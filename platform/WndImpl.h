@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Controls.h"
@@ -101,6 +102,12 @@ void PopupSystemMenu(CWnd* pWnd, QMenu* pMenu, const QPoint& globalPos);
 
 // Test hook: a smaller capacity for a rich-edit control.
 void SetRichEditCapacity(CRichEditCtrl* pCtrl, long nCapacity);
+
+// The executable's file name without directory and extension (argv[0] if the system says none).
+std::string ExecutableName(const char* pszArgv0);
+
+// The framework's own loop (after InitInstance returned TRUE) runs: the main window's end ends it.
+extern bool g_bFrameworkLoopRuns;
 
 // Offscreen nobody drags a frame and the plugin knows no size hints or stacking: we only resize.
 bool IsOffscreen();

@@ -77,3 +77,20 @@ TEST_F(DeviceTest, ClientThatLeavesIsReportedAndNewcomersRefused)
     EXPECT_EQ(m_app.CountInStderr(kConnectionLost), 1);
     EXPECT_FALSE(m_app.HasExited());
 }
+
+TEST_F(DeviceTest, KeepAlivesGoOnWhileConnectionLostWaits)
+{
+    // Ending only our sending half lets us watch what the program still sends after it has seen
+    // the end of our stream.
+    ASSERT_TRUE(Exchange("SX_", "SX_OKFA\r"));
+    m_client.ShutdownWrite();
+    ASSERT_TRUE(m_app.WaitMessage(kConnectionLost, 3s)) << m_app.Stderr();
+    auto first = m_client.ReadExactly(wire::kKeepAlive.size(), 3s);
+    auto second = m_client.ReadExactly(wire::kKeepAlive.size(), 3s);
+    EXPECT_EQ(wire::Visible(first.bytes), "DA76\\r");
+    EXPECT_EQ(wire::Visible(second.bytes), "DA76\\r");
+    auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(second.first - first.first).count();
+    EXPECT_GE(gap, 1900);
+    EXPECT_LE(gap, 2700);
+    EXPECT_FALSE(m_app.HasExited());
+}

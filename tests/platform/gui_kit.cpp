@@ -169,7 +169,9 @@ void Script::Tick()
     QTimer::singleShot(5, &m_context, [this] { Tick(); });
     if (QDateTime::currentMSecsSinceEpoch() > m_nDeadline) {
         m_bTimedOut = true;
-        if (QMessageBox* pBox = ActiveBox())
+        if (QWidget* pPopup = QApplication::activePopupWidget())
+            pPopup->close();
+        else if (QMessageBox* pBox = ActiveBox())
             pBox->done(0);
         else if (QWidget* w = QApplication::activeModalWidget())
             if (CWnd* pWnd = afx_ui::WndFromWidget(w))

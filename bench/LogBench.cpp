@@ -1,0 +1,246 @@
+#include "bench/LogBench.h"
+
+#include "app/Kestro.h"
+#include "bench/ProcFigures.h"
+#include "bench/RoundTrip.h"
+#include "bench/Stats.h"
+#include "res/Resources.h"
+#include "res/resource.h"
+#include "support/CommandModel.h"
+#include "support/WireClient.h"
+#include "ui/KestroDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using wire::Clock;
+
+namespace {
+
+const std::string kWay = "WAY";
+
+// Runs `work` on a thread of its own while this thread's event loop serves the program, so that
+// the program answers the client of `work` as it would any other.
+void ServeWhile(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+}
+
+std::vector<std::chrono::nanoseconds> WayRoundTrips(wire::WireClient& client, int count)
+{
+    const std::string expected = wire::ExpectedAnswer(kWay).Bytes();
+    std::vector<std::chrono::nanoseconds> samples;
+    for (int i = 0; i < count; ++i) {
+        auto start = Clock::now();
+        if (!RoundTrip(client, kWay, expected))
+            return {};
+        samples.push_back(Clock::now() - start);
+    }
+    return samples;
+}
+
+void PrintTrips(
+    const char* what, const std::vector<std::chrono::nanoseconds>& trips, const Spread* base = nullptr)
+{
+    if (trips.empty()) {
+        std::printf("%-44s not measured (broken exchange)\n", what);
+        return;
+    }
+    Spread s = Summarize(trips);
+    std::printf("%-44s p50 %7.1f us  p99 %7.1f us", what, s.p50us, s.p99us);
+    if (base)
+        std::printf(
+            "  | x%.2f / x%.2f of folded (target <= 2)", s.p50us / base->p50us, s.p99us / base->p99us);
+    std::printf("\n");
+}
+
+class LogBench {
+public:
+    LogBench(CSimulatorDlg* pDlg)
+        : m_pDlg(pDlg)
+    {
+        m_pLog = qobject_cast<QPlainTextEdit*>(pDlg->GetDlgItem(IDC_LOG)->GetWidget());
+        m_pButton = qobject_cast<QAbstractButton*>(pDlg->GetDlgItem(IDC_LOG_BUTTON)->GetWidget());
+    }
+
+    void Run()
+    {
+        if (!m_pLog || !m_pButton) {
+            std::printf("log pane or Log button not found\n");
+            return;
+        }
+        wire::WireClient client;
+        ServeWhile([&] { client.Connect(wire::kDevicePort, 3s); });
+        if (!client.IsOpen()) {
+            std::printf("cannot connect to the in-process program\n");
+            return;
+        }
+        ServeWhile([&] { WayRoundTrips(client, 500); }); // warm-up
+
+        std::vector<std::chrono::nanoseconds> folded, unfolded;
+        ServeWhile([&] { folded = WayRoundTrips(client, 5000); });
+        SetUnfolded(true);
+        ServeWhile([&] { unfolded = WayRoundTrips(client, 5000); });
+        Spread base = Summarize(folded);
+        PrintTrips("round trip WAY, pane folded (5000)", folded);
+        PrintTrips("round trip WAY, pane unfolded (5000)", unfolded, folded.empty() ? nullptr : &base);
+
+        RecordCosts();
+        Stalls(client, folded.empty() ? nullptr : &base);
+        MillionRecords();
+        SetUnfolded(false);
+    }
+
+private:
+    void SetUnfolded(bool bUnfolded)
+    {
+        if (bool(m_pDlg->m_bShowLog) != bUnfolded)
+            m_pButton->click();
+        QCoreApplication::processEvents();
+    }
+
+    void Append(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            CString record = "12:34:56.789 - OUT:DA76\r";
+            m_pDlg->AppendLog(record, FALSE);
+            if (i % 1000 == 999)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // One record's cost with the pane holding about `shown` records: the append itself, and
+    // with the repaint that follows in the loop, amortised over a batch.
+    void RecordCosts()
+    {
+        for (int shown : { 0, 10000, 100000 }) {
+            m_pLog->clear();
+            Append(shown);
+            int held = m_pLog->blockCount();
+            std::vector<std::chrono::nanoseconds> calls;
+            const int batch = 2000;
+            auto start = Clock::now();
+            for (int i = 0; i < batch; ++i) {
+                CString record = "12:34:56.789 - OUT:SA_1020304C\r";
+                auto t = Clock::now();
+                m_pDlg->AppendLog(record, FALSE);
+                calls.push_back(Clock::now() - t);
+            }
+            QCoreApplication::processEvents();
+            double perRecordUs
+                = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch;
+            Spread s = Summarize(calls);
+            std::printf("one record at %6d shown (pane holds %6d lines) append p50 %6.1f us  p99 %6.1f us; "
+                        "with repaint %6.1f us/record\n",
+                shown, held, s.p50us, s.p99us, perRecordUs);
+        }
+    }
+
+    // 5,000 records a second from real traffic: "WAY" makes three records (IN, echo, reply), so
+    // 1,667 round trips a second, paced, while a 1 ms timer on the program's thread notes how late
+    // it gets to run.
+    void Stalls(wire::WireClient& client, const Spread* base)
+    {
+        m_pLog->clear();
+        std::vector<std::chrono::nanoseconds> gaps;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            qint64 now = clock.nsecsElapsed();
+            gaps.push_back(std::chrono::nanoseconds(now - last));
+            last = now;
+        });
+        probe.start(1);
+        std::vector<std::chrono::nanoseconds> trips;
+        double seconds = 0;
+        ServeWhile([&] {
+            const std::string expected = wire::ExpectedAnswer(kWay).Bytes();
+            const auto period = std::chrono::nanoseconds(1'000'000'000 / 1667);
+            auto begin = Clock::now();
+            auto next = begin;
+            // Paced; when the program cannot keep up, the pace falls to what it manages.
+            for (int i = 0; i < 1667 * 3; ++i) {
+                std::this_thread::sleep_until(next);
+                next += period;
+                auto start = Clock::now();
+                if (!RoundTrip(client, kWay, expected)) {
+                    trips.clear();
+                    return;
+                }
+                trips.push_back(Clock::now() - start);
+            }
+            seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        });
+        probe.stop();
+        Spread g = Summarize(gaps);
+        double rate = seconds > 0 ? 3.0 * static_cast<double>(trips.size()) / seconds : 0;
+        std::printf(
+            "event loop, records from traffic paced at 5,000/s (reached %.0f/s, pane unfolded, %d lines): "
+            "1 ms timer gap p99 %.1f ms, max %.1f ms (target: no stall over 50 ms)\n",
+            rate, m_pLog->blockCount(), g.p99us / 1000, g.maxus / 1000);
+        PrintTrips("round trip WAY at 5,000 records/s, unfolded", trips, base);
+    }
+
+    void MillionRecords()
+    {
+        long before = ResidentKiB(::getpid());
+        auto start = Clock::now();
+        Append(1000000);
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf(
+            "1,000,000 records into the unfolded pane: %.1f s; pane holds %d lines; resident memory %ld KiB "
+            "(before %ld KiB)\n",
+            seconds, m_pLog->blockCount(), ResidentKiB(::getpid()), before);
+    }
+
+    CSimulatorDlg* m_pDlg;
+    QPlainTextEdit* m_pLog = nullptr;
+    QAbstractButton* m_pButton = nullptr;
+};
+
+} // namespace
+
+void RunLogBench(int argc, char** argv)
+{
+    std::printf("== the log pane, in-process on the real dialog\n");
+    static int s_argc = argc;
+    auto* pQApp = new QApplication(s_argc, argv);
+    pQApp->setQuitOnLastWindowClosed(false);
+    AfxSetResources(KestroResources());
+
+    // Runs inside the dialog's modal loop once the dialog is up, then ends the dialog.
+    std::function<void()> hook;
+    hook = [&] {
+        CSimulatorDlg* pDlg = theApp.m_pDlg;
+        if (!pDlg || !pDlg->GetSafeHwnd()) {
+            QTimer::singleShot(10, hook);
+            return;
+        }
+        LogBench(pDlg).Run();
+        pDlg->EndDialog(IDOK);
+    };
+    QTimer::singleShot(0, hook);
+    theApp.InitInstance();
+}

@@ -1,0 +1,161 @@
+// Message boxes: caption, icon, owner, the line on stderr, and the loops they run.
+#include <QApplication>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+#include "GuiKit.h"
+#include "platform/WndImpl.h"
+
+using namespace guitest;
+
+namespace {
+
+class CBoxApp : public CWinApp {
+public:
+    CBoxApp()
+        : CWinApp("boxapp")
+    {
+    }
+};
+
+class GuiMessageBox : public ::testing::Test {
+protected:
+    void SetUp() override { UseResources(); }
+};
+
+TEST_F(GuiMessageBox, CaptionIconTextAndOneOkButton)
+{
+    CBoxApp app;
+    struct Case {
+        UINT nType;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = { { MB_OK, QMessageBox::Warning }, { MB_ICONHAND, QMessageBox::Critical } };
+    for (const Case& c : cases) {
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int nButtons = 0;
+        std::string strErr;
+        Script script;
+        script.When([] { return ActiveBox() != nullptr; },
+            [&] {
+                QMessageBox* pBox = ActiveBox();
+                caption = pBox->windowTitle();
+                text = pBox->text();
+                icon = pBox->icon();
+                nButtons = int(pBox->buttons().size());
+                Confirm(pBox);
+            });
+        script.Start();
+        testing::internal::CaptureStderr();
+        // Client text may hold anything, format directives included.
+        const int nResult = AfxMessageBox("Command not implemented:%s%n\xE9", c.nType);
+        strErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_FALSE(script.TimedOut());
+        EXPECT_EQ(caption, QStringLiteral("boxapp"));
+        EXPECT_EQ(text, QString::fromLatin1("Command not implemented:%s%n\xE9"));
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(nButtons, 1);
+        EXPECT_NE(strErr.find("boxapp: Command not implemented:%s%n\xE9\n"), std::string::npos) << strErr;
+    }
+    // From the string table.
+    QString text;
+    Script script;
+    script.When([] { return ActiveBox() != nullptr; },
+        [&] {
+            text = ActiveBox()->text();
+            Confirm(ActiveBox());
+        });
+    script.Start();
+    testing::internal::CaptureStderr();
+    AfxMessageBox(IDS_GREETING);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text, QStringLiteral("Hello from the string table"));
+}
+
+// With a main window the box belongs to it, or to the pop-up open above it.
+TEST_F(GuiMessageBox, OwnedByTheMainWindowOrItsOpenPopup)
+{
+    CBoxApp app;
+    CTestDlg mainDlg(IDD_PANEL);
+    CTestDlg popup(IDD_POPUP);
+    app.m_pMainWnd = &mainDlg;
+    QWidget* pMainWidget = nullptr;
+    QWidget* pPopupWidget = nullptr;
+    QWidget* pFirstOwner = nullptr;
+    QWidget* pSecondOwner = nullptr;
+    QWidget* pPopupParent = nullptr;
+    CWnd* pPopupOwner = nullptr;
+    Script script;
+    script
+        .When([&] { return mainDlg.IsWindowVisible(); },
+            [&] {
+                pMainWidget = mainDlg.GetWidget();
+                AfxMessageBox("first");
+            })
+        .When([] { return ActiveBox() != nullptr; },
+            [&] {
+                pFirstOwner = ActiveBox()->parentWidget();
+                Confirm(ActiveBox());
+            })
+        .Then([&] { popup.DoModal(); })
+        .When([&] { return popup.IsWindowVisible(); },
+            [&] {
+                pPopupWidget = popup.GetWidget();
+                pPopupParent = pPopupWidget->parentWidget();
+                pPopupOwner = popup.GetOwner();
+                AfxMessageBox("second");
+            })
+        .When([] { return ActiveBox() != nullptr; },
+            [&] {
+                pSecondOwner = ActiveBox()->parentWidget();
+                Confirm(ActiveBox());
+            })
+        .Then([&] { popup.EndDialog(IDOK); })
+        .When([&] { return !popup.GetWidget(); }, [&] { mainDlg.EndDialog(IDOK); });
+    script.Start();
+    testing::internal::CaptureStderr();
+    mainDlg.DoModal();
+    testing::internal::GetCapturedStderr();
+    app.m_pMainWnd = nullptr;
+    EXPECT_FALSE(script.TimedOut());
+    ASSERT_NE(pMainWidget, nullptr);
+    EXPECT_EQ(pFirstOwner, pMainWidget);
+    EXPECT_EQ(pPopupOwner, &mainDlg);
+    EXPECT_EQ(pPopupParent, pMainWidget);
+    EXPECT_EQ(pSecondOwner, pPopupWidget);
+}
+
+// Before the main window exists (the start-up's boxes) a box has no owner.
+TEST_F(GuiMessageBox, WithoutMainWindowNoOwner)
+{
+    CBoxApp app;
+    QWidget* pOwner = nullptr;
+    bool bSeen = false;
+    Script script;
+    script.When([] { return ActiveBox() != nullptr; },
+        [&] {
+            bSeen = true;
+            pOwner = ActiveBox()->parentWidget();
+            Confirm(ActiveBox());
+        });
+    script.Start();
+    testing::internal::CaptureStderr();
+    AfxMessageBox("Only one instance", MB_ICONHAND);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(pOwner, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The caption of every box: the executable's file name, no directory, no extension.
+TEST(GuiAppName, IsTheExecutablesFileName)
+{
+    EXPECT_EQ(afx_ui::ExecutableName("/somewhere/else.bin"), "test_platform");
+}
+
+} // namespace

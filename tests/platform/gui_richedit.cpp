@@ -1,0 +1,130 @@
+// The rich-edit log pane: insertion at the start, 8-bit text, capacity, background colour.
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+#include "GuiKit.h"
+#include "platform/WndImpl.h"
+
+using namespace guitest;
+
+namespace {
+
+class GuiRichEdit : public ::testing::Test {
+protected:
+    void SetUp() override { UseResources(); }
+
+    // Runs body on the pane of an open panel dialog.
+    static void WithPane(const std::function<void(CRichEditCtrl&)>& body)
+    {
+        CTestDlg dlg(IDD_PANEL);
+        Script script;
+        script.When([&] { return dlg.IsWindowVisible(); },
+            [&] {
+                body(*static_cast<CRichEditCtrl*>(dlg.GetDlgItem(IDC_PANE)));
+                dlg.EndDialog(IDOK);
+            });
+        script.Start();
+        dlg.DoModal();
+        EXPECT_FALSE(script.TimedOut());
+    }
+
+    static void Prepend(CRichEditCtrl& pane, const char* psz)
+    {
+        pane.SetSel(0, 0);
+        pane.ReplaceSel(psz);
+    }
+
+    static CString Text(CRichEditCtrl& pane)
+    {
+        CString s;
+        pane.GetWindowText(s);
+        return s;
+    }
+};
+
+TEST_F(GuiRichEdit, InsertsAtTheStartAndKeepsEveryByte)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        EXPECT_EQ(Text(pane), "");
+        Prepend(pane, "12:00:00.000 - IN:WAY\n");
+        Prepend(pane, "12:00:00.001 - OUT:WAY\n");
+        EXPECT_EQ(Text(pane), "12:00:00.001 - OUT:WAY\n12:00:00.000 - IN:WAY\n");
+        EXPECT_EQ(pane.GetTextLength(), 45);
+
+        // Every byte from 0x01 to 0xFF but the line breaks comes back as it went in.
+        std::string bytes;
+        for (int c = 1; c < 256; ++c)
+            if (c != '\n' && c != '\r')
+                bytes += char(c);
+        pane.SetWindowText((bytes + "\n").c_str());
+        EXPECT_EQ(Text(pane).str(), bytes + "\n");
+        Prepend(pane, "\xA0\xFF\n");
+        EXPECT_EQ(Text(pane).str(), "\xA0\xFF\n" + bytes + "\n");
+
+        // The whole-text way of the log works as well: read, then set.
+        CString strOld = Text(pane);
+        pane.SetWindowText(CString("new\n") + strOld);
+        EXPECT_EQ(Text(pane).Left(4), "new\n");
+    });
+}
+
+TEST_F(GuiRichEdit, PastTheCapacityTheBottomLinesGo)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        EXPECT_EQ(pane.GetCapacity(), afx_ui::kRichEditCapacity);
+        afx_ui::SetRichEditCapacity(&pane, 40);
+        for (int i = 0; i < 6; ++i) {
+            CString line;
+            line.Format("line %d.....\n", i); // 13 characters each
+            Prepend(pane, line);
+        }
+        // Newest first; only whole lines that fit into 40 characters stay.
+        EXPECT_EQ(Text(pane), "line 5.....\nline 4.....\nline 3.....\n");
+        EXPECT_LE(pane.GetTextLength(), 40);
+        // A single line longer than the capacity is cut.
+        Prepend(pane, std::string(50, 'x').c_str());
+        EXPECT_EQ(Text(pane), CString(std::string(40, 'x').c_str()));
+    });
+}
+
+TEST_F(GuiRichEdit, DefaultCapacityHoldsFourMebibytesAndDropsTheOldest)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        // Blocks of 64 KiB, each made of lines, newest first; past 4 MiB the oldest go.
+        const std::string chunkBody = [] {
+            std::string s;
+            while (s.size() + 32 <= 64 * 1024)
+                s += "0123456789012345678901234567890\n";
+            return s;
+        }();
+        const int nChunks = int(afx_ui::kRichEditCapacity / long(chunkBody.size())) + 8;
+        for (int i = 0; i < nChunks; ++i) {
+            CString head;
+            head.Format("chunk %04d\n", i);
+            Prepend(pane, (head + chunkBody.c_str()).GetString());
+        }
+        EXPECT_LE(pane.GetTextLength(), afx_ui::kRichEditCapacity);
+        EXPECT_GT(pane.GetTextLength(), afx_ui::kRichEditCapacity - 64);
+        const CString text = Text(pane);
+        CString newest;
+        newest.Format("chunk %04d\n", nChunks - 1);
+        EXPECT_EQ(text.Left(newest.GetLength()), newest);
+        EXPECT_EQ(text.Find("chunk 0000\n"), -1);
+        EXPECT_EQ(text.GetAt(text.GetLength() - 1), '\n'); // whole lines only
+    });
+}
+
+TEST_F(GuiRichEdit, BackgroundColourReturnsThePreviousOne)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        const COLORREF crSystem = pane.SetBackgroundColor(FALSE, 0xEEEEEE);
+        const QColor shown = pane.GetWidget()->palette().color(QPalette::Base);
+        EXPECT_EQ(shown, QColor(0xEE, 0xEE, 0xEE));
+        EXPECT_EQ(pane.SetBackgroundColor(FALSE, RGB(1, 2, 3)), COLORREF(0xEEEEEE));
+        EXPECT_EQ(pane.GetWidget()->palette().color(QPalette::Base), QColor(1, 2, 3));
+        EXPECT_EQ(pane.SetBackgroundColor(TRUE, 0), RGB(1, 2, 3));
+        EXPECT_EQ(pane.SetBackgroundColor(FALSE, 0), crSystem);
+    });
+}
+
+} // namespace
