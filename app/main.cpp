@@ -4,7 +4,8 @@
 int main(int argc, char** argv)
 {
     AfxSetResources(KestroResources());
-    // theApp lives in the core library; naming it here keeps the linker from leaving it out.
+    // theApp sits in the program's library, and nothing else here names it: asking for it is what
+    // links it, and the whole program with it, into the executable.
     if (AfxGetApp() != &theApp)
         return 1;
     return AfxWinMain(argc, argv);

@@ -27,12 +27,12 @@ void CClientSocket::Dump(CDumpContext& dc) const
 
 void CClientSocket::OnReceive(int nErrorCode)
 {
-    CSocket::OnReceive(nErrorCode);
+    CAsyncSocket::OnReceive(nErrorCode);
     m_pApp->ReadFromClient(this);
 }
 
 void CClientSocket::OnClose(int nErrorCode)
 {
-    CSocket::OnClose(nErrorCode);
+    CAsyncSocket::OnClose(nErrorCode);
     m_pApp->OnClientClosed();
 }

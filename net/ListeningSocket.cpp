@@ -27,6 +27,6 @@ void CListeningSocket::Dump(CDumpContext& dc) const
 
 void CListeningSocket::OnAccept(int nErrorCode)
 {
-    CSocket::OnAccept(nErrorCode);
+    CAsyncSocket::OnAccept(nErrorCode);
     m_pApp->AcceptClient();
 }

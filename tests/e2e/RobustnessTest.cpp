@@ -118,10 +118,10 @@ TEST_F(DeviceTest, BurstOfCommandsWithoutWaiting)
     int reads = 0;
     std::size_t from = 0;
     for (auto at = got.find("OKFA\r"); at != std::string::npos; at = got.find("OKFA\r", from)) {
-        std::string piece = got.substr(from, at - from);
-        EXPECT_TRUE(piece.size() % 4 == 0 && piece.size() <= 256 && !piece.empty())
-            << "read " << reads << " echoed " << piece.size() << " bytes";
-        echoed += piece;
+        std::string chunk = got.substr(from, at - from);
+        EXPECT_TRUE(chunk.size() % 4 == 0 && chunk.size() <= 256 && !chunk.empty())
+            << "read " << reads << " echoed " << chunk.size() << " bytes";
+        echoed += chunk;
         from = at + 5;
         ++reads;
     }

@@ -107,9 +107,13 @@ void ModalWatcher::Check()
         if (p == pWidget)
             return;
     m_seen.emplace_back(pWidget);
-    // The handler may pump and meet further boxes: those are new widgets and taken in turn.
-    if (!m_handler(pWidget))
-        m_seen.pop_back();
+    // Qt does not fire a timer again while its own slot runs, so the handler, which may pump and
+    // meet further boxes, runs from a timer of its own.
+    QPointer<QWidget> guarded(pWidget);
+    QTimer::singleShot(0, &m_timer, [this, guarded] {
+        if (guarded && !m_handler(guarded))
+            std::erase(m_seen, guarded);
+    });
 }
 
 // ---- The fixture
@@ -128,6 +132,11 @@ void ProgramTest::TearDown()
     theApp.m_pDlg = nullptr;
     delete theApp.m_pListenSocket;
     theApp.m_pListenSocket = nullptr;
+    // The end of the main window asks Qt to quit its application loop. No such loop runs here, so Qt
+    // keeps the request and would end every later modal loop at once: one short application loop
+    // takes it up.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     // Let deferred deletions of the run's widgets and timers happen before the next test.
     Pump(20);
 }
@@ -142,6 +151,16 @@ bool DialogShown()
 // Ends a run that hangs, so that a failing test fails instead of blocking the suite.
 constexpr int kRunLimitMs = 60000;
 
+} // namespace
+
+namespace {
+std::string BoxesSeen(const ModalWatcher& watcher)
+{
+    std::string s;
+    for (const SeenBox& box : watcher.boxes)
+        s += "; box \"" + box.text + "\"";
+    return s;
+}
 } // namespace
 
 void ProgramTest::RunProgram(const std::function<void()>& body)
@@ -164,7 +183,7 @@ void ProgramTest::RunProgram(const std::function<void()>& body)
     });
     watchdog.start(kRunLimitMs);
     EXPECT_EQ(theApp.InitInstance(), FALSE);
-    EXPECT_TRUE(bRan) << "the main dialog never showed";
+    EXPECT_TRUE(bRan) << "the main dialog never showed" << BoxesSeen(watcher);
 }
 
 INT_PTR ProgramTest::RunDialogForEndCode(const std::function<void()>& body)

@@ -7,6 +7,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the framework's start-up does: the program decides when it ends.
+    app.setQuitOnLastWindowClosed(false);
     testing::InitGoogleTest(&argc, argv);
     InstallTestResources();
     return RUN_ALL_TESTS();
