@@ -119,8 +119,10 @@ int AfxWinMain(int argc, char** argv)
             name.c_str());
 
     CWinApp* pApp = g_pApp;
-    if (!pApp)
+    if (!pApp) {
+        std::fprintf(stderr, "%s: no application object\n", name.c_str());
         return 1;
+    }
     if (!pApp->m_pszAppName) {
         pApp->m_strAppName = name.c_str();
         pApp->m_pszAppName = pApp->m_strAppName.GetString();
