@@ -117,6 +117,16 @@ private:
         QCoreApplication::processEvents();
     }
 
+    // Through the control, so that text still waiting to be shown goes too.
+    void Clear() { m_pDlg->GetDlgItem(IDC_LOG)->SetWindowText(""); }
+
+    // The lines held, once what waits to be shown is in.
+    int Lines()
+    {
+        static_cast<CRichEditCtrl*>(m_pDlg->GetDlgItem(IDC_LOG))->GetTextLength();
+        return m_pLog->blockCount();
+    }
+
     void Append(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -133,9 +143,9 @@ private:
     void RecordCosts()
     {
         for (int shown : { 0, 10000, 100000 }) {
-            m_pLog->clear();
+            Clear();
             Append(shown);
-            int held = m_pLog->blockCount();
+            int held = Lines();
             std::vector<std::chrono::nanoseconds> calls;
             const int batch = 2000;
             auto start = Clock::now();
@@ -145,6 +155,7 @@ private:
                 m_pDlg->AppendLog(record, FALSE);
                 calls.push_back(Clock::now() - t);
             }
+            Lines(); // the records go into the document now, not later
             QCoreApplication::processEvents();
             double perRecordUs
                 = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch;
@@ -160,7 +171,7 @@ private:
     // it gets to run.
     void Stalls(wire::WireClient& client, const Spread* base)
     {
-        m_pLog->clear();
+        Clear();
         std::vector<std::chrono::nanoseconds> gaps;
         QElapsedTimer clock;
         clock.start();
@@ -199,7 +210,7 @@ private:
         std::printf(
             "event loop, records from traffic paced at 5,000/s (reached %.0f/s, pane unfolded, %d lines): "
             "1 ms timer gap p99 %.1f ms, max %.1f ms (target: no stall over 50 ms)\n",
-            rate, m_pLog->blockCount(), g.p99us / 1000, g.maxus / 1000);
+            rate, Lines(), g.p99us / 1000, g.maxus / 1000);
         PrintTrips("round trip WAY at 5,000 records/s, unfolded", trips, base);
     }
 
@@ -212,7 +223,7 @@ private:
         std::printf(
             "1,000,000 records into the unfolded pane: %.1f s; pane holds %d lines; resident memory %ld KiB "
             "(before %ld KiB)\n",
-            seconds, m_pLog->blockCount(), ResidentKiB(::getpid()), before);
+            seconds, Lines(), ResidentKiB(::getpid()), before);
     }
 
     CSimulatorDlg* m_pDlg;

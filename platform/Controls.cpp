@@ -1,6 +1,8 @@
-// The rich-edit control: a read-only QPlainTextEdit. Inserting at the start goes through a text
-// cursor, so a line costs the same however much the pane holds; past the capacity, whole lines
-// are dropped from the bottom, where the oldest text stands.
+// The rich-edit control: a read-only QPlainTextEdit. Text inserted at the start is gathered and
+// put into the document a few dozen times a second, in one piece: a record then costs a few
+// string operations instead of a document edit and a repaint, however fast records come and
+// however much the pane holds. Past the capacity, whole lines are dropped from the bottom, where
+// the oldest text stands.
 #include "Controls.h"
 
 #include <QApplication>
@@ -11,15 +13,18 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+#include <vector>
 
 #include "WndImpl.h"
 
 namespace {
 
-QPlainTextEdit* Edit(const CWnd* pWnd)
-{
-    return static_cast<QPlainTextEdit*>(pWnd->GetWidget());
-}
+// How long text inserted at the start may wait before it is shown: about 30 times a second, which
+// reads as immediate, and costs the event loop one document edit and one repaint per period.
+constexpr int kFlushMs = 30;
+// Gathered text beyond this goes in at once, so a burst never piles up.
+constexpr long kMaxPending = 64 * 1024;
 
 COLORREF ToColorRef(const QColor& c)
 {
@@ -42,13 +47,72 @@ void Trim(QTextDocument* pDoc, long nCapacity)
     cursor.removeSelectedText();
 }
 
+// The widget, with the text that waits to go in at the start of its document.
+class RichEdit : public QPlainTextEdit {
+public:
+    explicit RichEdit(QWidget* pParent)
+        : QPlainTextEdit(pParent)
+    {
+        m_flushTimer.setSingleShot(true);
+        m_flushTimer.setInterval(kFlushMs);
+        QObject::connect(&m_flushTimer, &QTimer::timeout, this, [this] { Flush(); });
+    }
+
+    long nCapacity = afx_ui::kRichEditCapacity;
+
+    // Text for the start of the document, shown at the next flush.
+    void InsertAtStartLater(QString text)
+    {
+        if (text.isEmpty())
+            return;
+        m_nPending += text.size();
+        m_pending.push_back(std::move(text));
+        if (m_nPending > kMaxPending)
+            Flush();
+        else if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+    }
+
+    // Puts the waiting text into the document: everything that reads or edits it comes here first.
+    void Flush()
+    {
+        m_flushTimer.stop();
+        if (m_pending.empty())
+            return;
+        QString text;
+        text.reserve(m_nPending);
+        for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+            text += *it; // the latest insert stands first
+        DropPending();
+        QTextCursor cursor(document());
+        cursor.insertText(text);
+        Trim(document(), nCapacity);
+    }
+
+    void DropPending()
+    {
+        m_pending.clear();
+        m_nPending = 0;
+    }
+
+private:
+    std::vector<QString> m_pending; // in the order inserted
+    long m_nPending = 0;
+    QTimer m_flushTimer;
+};
+
+RichEdit* Edit(const CWnd* pWnd)
+{
+    return static_cast<RichEdit*>(pWnd->GetWidget());
+}
+
 } // namespace
 
 namespace afx_ui {
 
 QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
 {
-    auto* pEdit = new QPlainTextEdit(pParent);
+    auto* pEdit = new RichEdit(pParent);
     pEdit->setReadOnly(dwStyle & ES_READONLY);
     pEdit->setUndoRedoEnabled(false);
     pEdit->document()->setUndoRedoEnabled(false);
@@ -58,6 +122,7 @@ QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
     pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (!(dwStyle & WS_BORDER))
         pEdit->setFrameShape(QFrame::NoFrame);
+    pEdit->nCapacity = pCtrl->m_pImpl->nCapacity;
     pCtrl->m_pImpl->crBackground = ToColorRef(pEdit->palette().color(QPalette::Base));
 
     // Its own context menu, with the dialog's system menu below.
@@ -76,6 +141,20 @@ QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
 void SetRichEditCapacity(CRichEditCtrl* pCtrl, long nCapacity)
 {
     pCtrl->m_pImpl->nCapacity = nCapacity;
+    if (RichEdit* pEdit = Edit(pCtrl))
+        pEdit->nCapacity = nCapacity;
+}
+
+QString RichEditText(const CWnd* pWnd)
+{
+    RichEdit* pEdit = Edit(pWnd);
+    if (!pEdit)
+        return {};
+    pEdit->Flush();
+    // Raw text keeps every Latin-1 character (plain text would turn 0xA0 into a blank).
+    QString text = pEdit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 } // namespace afx_ui
@@ -103,14 +182,27 @@ void CRichEditCtrl::SetSel(long nStartChar, long nEndChar)
 
 void CRichEditCtrl::ReplaceSel(LPCTSTR lpszNewText, BOOL)
 {
-    QPlainTextEdit* pEdit = Edit(this);
+    RichEdit* pEdit = Edit(this);
     if (!pEdit)
         return;
-    QTextDocument* pDoc = pEdit->document();
-    const long nLength = pDoc->characterCount() - 1;
-    // (0, -1) selects everything; positions past the end mean the end.
     long nStart = m_pImpl->nSelStart;
     long nEnd = m_pImpl->nSelEnd;
+    const QString text = afx_ui::ToQt(lpszNewText);
+    // The log's way: at the start, gathered for the next flush.
+    if (nStart == 0 && nEnd == 0) {
+        pEdit->InsertAtStartLater(text);
+        m_pImpl->nSelStart = m_pImpl->nSelEnd = text.size();
+        return;
+    }
+    // (0, -1) selects everything, the waiting text included.
+    if (nStart == 0 && nEnd == -1)
+        pEdit->DropPending();
+    else
+        pEdit->Flush();
+
+    QTextDocument* pDoc = pEdit->document();
+    const long nLength = pDoc->characterCount() - 1;
+    // Positions past the end mean the end.
     if (nStart == 0 && nEnd == -1)
         nEnd = nLength;
     nStart = qBound(0L, nStart < 0 ? nLength : nStart, nLength);
@@ -121,15 +213,18 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR lpszNewText, BOOL)
     QTextCursor cursor(pDoc);
     cursor.setPosition(int(nStart));
     cursor.setPosition(int(nEnd), QTextCursor::KeepAnchor);
-    cursor.insertText(afx_ui::ToQt(lpszNewText));
+    cursor.insertText(text);
     m_pImpl->nSelStart = m_pImpl->nSelEnd = cursor.position();
-    Trim(pDoc, m_pImpl->nCapacity);
+    Trim(pDoc, pEdit->nCapacity);
 }
 
 long CRichEditCtrl::GetTextLength() const
 {
-    QPlainTextEdit* pEdit = Edit(this);
-    return pEdit ? pEdit->document()->characterCount() - 1 : 0;
+    RichEdit* pEdit = Edit(this);
+    if (!pEdit)
+        return 0;
+    pEdit->Flush();
+    return pEdit->document()->characterCount() - 1;
 }
 
 long CRichEditCtrl::GetCapacity() const

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVariant>
 
 #include "WindowList.h"
@@ -197,9 +196,7 @@ void CWnd::GetWindowText(CString& rString) const
             text = static_cast<QLabel*>(w)->text();
             break;
         case Kind::RichEdit:
-            // Raw text keeps every Latin-1 character (plain text would turn 0xA0 into a blank).
-            text = static_cast<QPlainTextEdit*>(w)->document()->toRawText();
-            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            text = afx_ui::RichEditText(this);
             break;
         default:
             break;

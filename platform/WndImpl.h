@@ -29,9 +29,11 @@ namespace afx_ui {
 
 enum class Kind { None, Dialog, PushButton, GroupBox, RadioButton, Static, Icon, RichEdit };
 
-// The rich-edit control's default capacity, in characters (Latin-1 bytes): 4 MiB, about
-// 100,000 log lines. Past it, whole lines are dropped from the bottom.
-constexpr long kRichEditCapacity = 4L * 1024 * 1024;
+// The rich-edit control's default capacity, in characters (Latin-1 bytes): 1 MiB, some 40,000
+// log lines, far more than anyone scrolls back through, while the document with its per-line
+// bookkeeping (a few hundred bytes a line) stays around 20 MB however long the run. Past it, whole
+// lines are dropped from the bottom.
+constexpr long kRichEditCapacity = 1024L * 1024;
 
 } // namespace afx_ui
 
@@ -102,6 +104,8 @@ void PopupSystemMenu(CWnd* pWnd, QMenu* pMenu, const QPoint& globalPos);
 
 // Test hook: a smaller capacity for a rich-edit control.
 void SetRichEditCapacity(CRichEditCtrl* pCtrl, long nCapacity);
+// The whole text of a rich-edit control, with what waits to be shown.
+QString RichEditText(const CWnd* pWnd);
 
 // The executable's file name without directory and extension (argv[0] if the system says none).
 std::string ExecutableName(const char* pszArgv0);

@@ -1,5 +1,9 @@
 // The rich-edit log pane: insertion at the start, 8-bit text, capacity, background colour.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "GuiKit.h"
@@ -68,6 +72,45 @@ TEST_F(GuiRichEdit, InsertsAtTheStartAndKeepsEveryByte)
     });
 }
 
+TEST_F(GuiRichEdit, InsertsAtTheStartMixWithEveryOtherEdit)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        Prepend(pane, "one\n");
+        Prepend(pane, "two\n");
+        EXPECT_EQ(pane.GetTextLength(), 8);
+        Prepend(pane, "three\n");
+        pane.SetSel(6, 6);
+        pane.ReplaceSel("mid\n");
+        EXPECT_EQ(Text(pane), "three\nmid\ntwo\none\n");
+        // The selection follows the inserted text.
+        Prepend(pane, "a\n");
+        pane.ReplaceSel("b\n");
+        EXPECT_EQ(Text(pane), "a\nb\nthree\nmid\ntwo\none\n");
+        // Setting the whole text replaces what was inserted just before, too.
+        Prepend(pane, "gone\n");
+        pane.SetWindowText("new\n");
+        Prepend(pane, "top\n");
+        EXPECT_EQ(Text(pane), "top\nnew\n");
+    });
+}
+
+TEST_F(GuiRichEdit, TextInsertedAtTheStartIsShownWithoutBeingAskedFor)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        auto* pEdit = static_cast<QPlainTextEdit*>(pane.GetWidget());
+        Prepend(pane, "older\n");
+        Prepend(pane, "newest\n");
+        // Shown within a fraction of a second, with no read of the text to push it.
+        QElapsedTimer clock;
+        clock.start();
+        while (pEdit->document()->firstBlock().text() != "newest" && clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(pEdit->document()->firstBlock().text(), "newest");
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(pEdit->document()->toPlainText(), "newest\nolder\n");
+    });
+}
+
 TEST_F(GuiRichEdit, PastTheCapacityTheBottomLinesGo)
 {
     WithPane([](CRichEditCtrl& pane) {
@@ -87,10 +130,10 @@ TEST_F(GuiRichEdit, PastTheCapacityTheBottomLinesGo)
     });
 }
 
-TEST_F(GuiRichEdit, DefaultCapacityHoldsFourMebibytesAndDropsTheOldest)
+TEST_F(GuiRichEdit, DefaultCapacityHoldsOneMebibyteAndDropsTheOldest)
 {
     WithPane([](CRichEditCtrl& pane) {
-        // Blocks of 64 KiB, each made of lines, newest first; past 4 MiB the oldest go.
+        // Blocks of 64 KiB, each made of lines, newest first; past the capacity the oldest go.
         const std::string chunkBody = [] {
             std::string s;
             while (s.size() + 32 <= 64 * 1024)
