@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench check check-build fuzz soak clean
 
 all: build
 
@@ -22,5 +22,22 @@ test: build
 bench: build
 	scripts/bench $(BUILD)
 
+# The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of its
+# own; the fuzz target and the soak run are built there too. Any finding fails the run.
+CHECK_BUILD ?= build-check
+CHECK_CXX ?= clang++-14
+CTEST_ARGS ?=
+FUZZ_SECONDS ?= 600
+SOAK_SECONDS ?= 600
+
+check-build: deps
+	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_CXX_COMPILER=$(CHECK_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKESTRO_SANITIZE=ON -DKESTRO_FUZZ=ON >/dev/null
+	@cmake --build $(CHECK_BUILD) -j$(JOBS)
+
+check: check-build
+	scripts/sanitized $(CHECK_BUILD)/sanitizer-logs \
+		sh -c 'cd $(CHECK_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(CHECK_BUILD)
