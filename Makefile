@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench check check-build fuzz soak clean
+.PHONY: all deps build run test bench check check-configure check-build fuzz soak clean
 
 all: build
 
@@ -30,14 +30,21 @@ CTEST_ARGS ?=
 FUZZ_SECONDS ?= 600
 SOAK_SECONDS ?= 600
 
-check-build: deps
+check-configure: deps
 	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_CXX_COMPILER=$(CHECK_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DKESTRO_SANITIZE=ON -DKESTRO_FUZZ=ON >/dev/null
+
+check-build: check-configure
 	@cmake --build $(CHECK_BUILD) -j$(JOBS)
 
 check: check-build
 	scripts/sanitized $(CHECK_BUILD)/sanitizer-logs \
 		sh -c 'cd $(CHECK_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)'
+
+# libFuzzer on the command path for FUZZ_SECONDS; what it learns stays in $(CHECK_BUILD)/fuzz-corpus.
+fuzz: check-configure
+	@cmake --build $(CHECK_BUILD) -j$(JOBS) --target kestro_fuzz
+	scripts/fuzz $(CHECK_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(CHECK_BUILD)
