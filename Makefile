@@ -46,5 +46,11 @@ fuzz: check-configure
 	@cmake --build $(CHECK_BUILD) -j$(JOBS) --target kestro_fuzz
 	scripts/fuzz $(CHECK_BUILD) $(FUZZ_SECONDS)
 
+# The real program in-process under a steady client, clicks and log-pane folds for SOAK_SECONDS, in
+# the ordinary build, so that its memory figures are the program's own.
+soak: build
+	@cmake --build $(BUILD) -j$(JOBS) --target kestro_soak
+	tests/run-isolated $(BUILD)/tests/soak/kestro_soak $(SOAK_SECONDS) 2>$(BUILD)/soak-stderr.log
+
 clean:
 	rm -rf $(BUILD) $(CHECK_BUILD)
