@@ -164,6 +164,18 @@ int main(int argc, char** argv)
     });
 
     QTimer::singleShot(0, [&] {
+        // The pane holds a fixed number of characters and drops the oldest beyond it. Filled to
+        // that point first, through the real record path, it can grow no further, so any growth
+        // that follows is the program's.
+        auto* pPane = static_cast<CRichEditCtrl*>(theApp.m_pDlg->GetDlgItem(IDC_LOG));
+        if (pPane && Click(IDC_LOG_BUTTON)) {
+            QElapsedTimer fill;
+            fill.start();
+            while (pPane->GetTextLength() < pPane->GetCapacity() - 1000 && fill.elapsed() < 120000)
+                theApp.LogMessage(CString("SA_1020304C\r"), LOG_OUT, FALSE);
+            std::printf("soak: log pane filled to %ld characters in %lld ms\n", pPane->GetTextLength(),
+                static_cast<long long>(fill.elapsed()));
+        }
         clock.start();
         clientThread = std::thread([&] {
             wrong = client.Run(stop, kCommandPeriod, 4711);
