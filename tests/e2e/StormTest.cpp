@@ -166,6 +166,8 @@ TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
         fdsAfter = OpenDescriptors(m_app.Pid());
     }
     EXPECT_EQ(fdsAfter, fdsBefore);
+    // Keep-alives that came while we counted are not answers.
+    EXPECT_TRUE(NothingButKeepAlives(200ms));
     EXPECT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
     EXPECT_FALSE(m_app.HasExited()) << m_app.Stderr();
 
