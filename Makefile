@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/kestro
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)
 
 bench: build
 	scripts/bench $(BUILD)
