@@ -65,7 +65,9 @@ protected:
 struct Sample {
     double seconds;
     long rssKb;
-    int fds;
+    int fds; // not counting the threads' wake-up eventfds
+    int eventfds;
+    int threads;
 };
 
 long ResidentKb()
@@ -76,11 +78,32 @@ long ResidentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int OpenDescriptors()
+// Open descriptors, and how many of them are the wake-up eventfds that Qt gives every thread with
+// an event loop: worker threads that Qt's pool starts and retires bring and take one each.
+struct Descriptors {
+    int total = 0;
+    int eventfds = 0;
+};
+
+Descriptors OpenDescriptors()
+{
+    Descriptors d;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        ++d.total;
+        std::error_code lec;
+        if (std::filesystem::read_symlink(it->path(), lec).string() == "anon_inode:[eventfd]")
+            ++d.eventfds;
+    }
+    return d;
+}
+
+int Threads()
 {
     std::error_code ec;
     int n = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         ++n;
     return n;
@@ -138,11 +161,16 @@ int main(int argc, char** argv)
             ++nFolds;
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        samples.push_back(Sample { clock.elapsed() / 1000.0, ResidentKb(), OpenDescriptors() });
+        const Descriptors d = OpenDescriptors();
+        samples.push_back(
+            Sample { clock.elapsed() / 1000.0, ResidentKb(), d.total - d.eventfds, d.eventfds, Threads() });
         const Sample& s = samples.back();
         if (samples.size() % 30 == 1) {
-            std::printf("soak: %4.0f s  rss %6ld kB  fds %3d  commands %llu  answers %llu  reports %llu\n",
-                s.seconds, s.rssKb, s.fds, static_cast<unsigned long long>(client.counts.commands),
+            std::printf("soak: %4.0f s  rss %6ld kB  fds %3d (+%d eventfds, %d threads)  commands %llu  "
+                        "answers %llu  "
+                        "reports %llu\n",
+                s.seconds, s.rssKb, s.fds, s.eventfds, s.threads,
+                static_cast<unsigned long long>(client.counts.commands),
                 static_cast<unsigned long long>(client.counts.answers),
                 static_cast<unsigned long long>(client.counts.reports));
             std::fflush(stdout);
@@ -216,16 +244,26 @@ int main(int argc, char** argv)
         const Sample base = *firstAfter;
         long lateRss = 0;
         int lateFds = 0;
+        int lateEventfds = 0;
+        int lateThreads = 0;
         for (auto it = samples.end() - 5; it != samples.end(); ++it) {
             lateRss = std::max(lateRss, it->rssKb);
             lateFds = std::max(lateFds, it->fds);
         }
+        lateEventfds = samples.back().eventfds;
+        lateThreads = samples.back().threads;
         long peakRss = 0;
         for (const Sample& s : samples)
             peakRss = std::max(peakRss, s.rssKb);
-        std::printf("soak: after warm-up (%.0f s) rss %ld kB, fds %d; at the end rss %ld kB, fds %d; peak "
-                    "rss %ld kB\n",
-            base.seconds, base.rssKb, base.fds, lateRss, lateFds, peakRss);
+        std::printf("soak: after warm-up (%.0f s) rss %ld kB, fds %d (+%d eventfds, %d threads); at the end "
+                    "rss %ld kB, "
+                    "fds %d (+%d eventfds, %d threads); peak rss %ld kB\n",
+            base.seconds, base.rssKb, base.fds, base.eventfds, base.threads, lateRss, lateFds, lateEventfds,
+            lateThreads, peakRss);
+        if (lateEventfds > lateThreads) {
+            std::printf("soak: FAILED: more eventfds than threads\n");
+            status = 1;
+        }
         // Generous: a quarter more and 16 MB besides; descriptors may differ by a passing one or two.
         if (lateRss > base.rssKb + base.rssKb / 4 + 16 * 1024) {
             std::printf("soak: FAILED: resident memory grew\n");
