@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench check check-configure check-build fuzz soak clean
 
 all: build
 
@@ -17,10 +17,40 @@ run: build
 	$(BUILD)/kestro
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)
 
 bench: build
 	scripts/bench $(BUILD)
 
+# The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of its
+# own; the fuzz target and the soak run are built there too. Any finding fails the run.
+CHECK_BUILD ?= build-check
+CHECK_CXX ?= clang++-14
+CTEST_ARGS ?=
+FUZZ_SECONDS ?= 600
+SOAK_SECONDS ?= 600
+
+check-configure: deps
+	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_CXX_COMPILER=$(CHECK_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKESTRO_SANITIZE=ON -DKESTRO_FUZZ=ON >/dev/null
+
+check-build: check-configure
+	@cmake --build $(CHECK_BUILD) -j$(JOBS)
+
+check: check-build
+	scripts/sanitized $(CHECK_BUILD)/sanitizer-logs \
+		sh -c 'cd $(CHECK_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)'
+
+# libFuzzer on the command path for FUZZ_SECONDS; what it learns stays in $(CHECK_BUILD)/fuzz-corpus.
+fuzz: check-configure
+	@cmake --build $(CHECK_BUILD) -j$(JOBS) --target kestro_fuzz
+	scripts/fuzz $(CHECK_BUILD) $(FUZZ_SECONDS)
+
+# The real program in-process under a steady client, clicks and log-pane folds for SOAK_SECONDS, in
+# the ordinary build, so that its memory figures are the program's own.
+soak: build
+	@cmake --build $(BUILD) -j$(JOBS) --target kestro_soak
+	tests/run-isolated $(BUILD)/tests/soak/kestro_soak $(SOAK_SECONDS) 2>$(BUILD)/soak-stderr.log
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(CHECK_BUILD)

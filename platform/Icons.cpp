@@ -8,7 +8,9 @@ namespace afx_ui {
 
 HICON IconFromResource(UINT nID)
 {
-    static std::map<UINT, HICON__*> s_icons; // shared handles, never freed
+    // Shared handles that live as long as the process. The map is never destroyed either: it
+    // keeps them reachable to the very end, and no pixmap outlives the application in a destructor.
+    static auto& s_icons = *new std::map<UINT, HICON__*>;
     if (auto it = s_icons.find(nID); it != s_icons.end())
         return it->second;
     const AFX_ICON* pRes = AfxFindIcon(nID);
