@@ -90,19 +90,9 @@ void StartUpTimes()
     }
 }
 
-} // namespace
-
-void RunWireBench()
+// Idle with no client: no timer runs, nothing should wake the program.
+void IdleFigures(wire::KestroProcess& app)
 {
-    std::printf("== the program over TCP (%s)\n", wire::KestroProcess::BinaryPath().c_str());
-    StartUpTimes();
-
-    wire::KestroProcess app;
-    if (!app.Start() || !app.WaitListening(15s)) {
-        std::printf("the program did not start: %s\n", app.Stderr().c_str());
-        return;
-    }
-    // Idle with no client: no timer runs, nothing should wake the program.
     std::this_thread::sleep_for(500ms);
     long long cpu0 = CpuNanoseconds(app.Pid());
     std::this_thread::sleep_for(5s);
@@ -110,6 +100,23 @@ void RunWireBench()
     std::printf("CPU while idle, no client (5 s)     %8.3f ms  (target ~0)\n",
         static_cast<double>(cpu1 - cpu0) / 1e6);
     std::printf("resident memory when idle           %8ld KiB\n", ResidentKiB(app.Pid()));
+}
+
+} // namespace
+
+void RunWireBench(bool bTripsOnly)
+{
+    std::printf("== the program over TCP (%s)\n", wire::KestroProcess::BinaryPath().c_str());
+    if (!bTripsOnly)
+        StartUpTimes();
+
+    wire::KestroProcess app;
+    if (!app.Start() || !app.WaitListening(15s)) {
+        std::printf("the program did not start: %s\n", app.Stderr().c_str());
+        return;
+    }
+    if (!bTripsOnly)
+        IdleFigures(app);
 
     FloorServer floor(kFloorPort);
     wire::WireClient device;
@@ -127,6 +134,10 @@ void RunWireBench()
     PrintRoundTrip("round trip WAY (echo + reply)", deviceWay, floorWay);
     PrintRoundTrip("round trip SA_123 query", deviceQuery, floorQuery);
     std::printf("resident memory after the round trips %6ld KiB\n", ResidentKiB(app.Pid()));
+    if (bTripsOnly) {
+        app.Stop();
+        return;
+    }
 
     // The keep-alive period: ten gaps between eleven firings with the client silent.
     std::vector<double> periods;

@@ -2,4 +2,5 @@
 // start-up, memory and CPU when idle. Prints; never judges.
 #pragma once
 
-void RunWireBench();
+// With bTripsOnly, only the round trips.
+void RunWireBench(bool bTripsOnly = false);

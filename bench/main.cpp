@@ -14,15 +14,19 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool wire = true;
     bool log = true;
+    bool tripsOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-wire") == 0)
             wire = false;
         if (std::strcmp(argv[i], "--no-log") == 0)
             log = false;
+        // Only the program's round trips beside the floor's, for a quick look.
+        if (std::strcmp(argv[i], "--trips") == 0)
+            tripsOnly = true;
     }
     // The wire figures first: they fork, which is best done before this process has a GUI.
     if (wire)
-        RunWireBench();
+        RunWireBench(tripsOnly);
     if (log)
         RunLogBench(argc, argv);
     std::fflush(stdout);

@@ -108,6 +108,14 @@ int AfxWinMain(int argc, char** argv)
         }
     }
 
+    // With TZ unset, the C library checks /etc/localtime (a stat) at every localtime() call, three
+    // times per command answered; naming the zone once keeps it to one read per run.
+    if (IsUnset("TZ") && access("/etc/localtime", R_OK) == 0)
+        setenv("TZ", ":/etc/localtime", 0);
+    // Qt's own poll() loop rather than GLib's: fewer steps per wake-up on the socket path.
+    if (IsUnset("QT_NO_GLIB"))
+        setenv("QT_NO_GLIB", "1", 0);
+
     // The application object outlives this function (its destructor runs at exit and deletes
     // windows and sockets), so the QApplication is never deleted either.
     static int s_argc = argc;

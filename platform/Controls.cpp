@@ -1,5 +1,5 @@
 // The rich-edit control: a read-only QPlainTextEdit. Text inserted at the start is gathered and
-// put into the document a few dozen times a second, in one piece: a record then costs a few
+// put into the document a few dozen times a second, in one go: a record then costs a few
 // string operations instead of a document edit and a repaint, however fast records come and
 // however much the pane holds. Past the capacity, whole lines are dropped from the bottom, where
 // the oldest text stands.

@@ -18,6 +18,10 @@ struct CAsyncSocket::Impl {
     int fd = -1;
     bool bListening = false;
     bool bCloseNotified = false; // OnClose has been called; nothing follows it
+    // OnAccept or OnReceive has been called and Accept or Receive has not followed yet. The
+    // notifier stays on meanwhile: switching it off and on for every read costs the event loop
+    // a wake-up each time; it goes off only if it fires again before the handler has read.
+    bool bNotified = false;
     QPointer<QSocketNotifier> pNotifier;
     // Points at the socket while it lives. A handler may delete its own socket or, from a nested
     // loop, another one; the dispatch holds this and looks before touching the socket again.
@@ -85,27 +89,30 @@ void CAsyncSocket::Impl::Notify(std::shared_ptr<CAsyncSocket*> pOwner)
         return;
     Impl& d = *pSocket->m_pImpl;
     // Quiet until the handler takes something: Accept or Receive switches the notifier on again.
-    d.Enable(false);
-    if (d.fd < 0 || d.bCloseNotified)
+    if (d.fd < 0 || d.bCloseNotified || d.bNotified) {
+        d.Enable(false);
         return;
+    }
     if (d.bListening) {
+        d.bNotified = true;
         pSocket->OnAccept(0);
         return;
     }
     switch (afx_sys::PeekByte(d.fd)) {
     case 1:
+        d.bNotified = true;
         pSocket->OnReceive(0);
         return;
     case 0:
         d.bCloseNotified = true;
+        d.Enable(false);
         pSocket->OnClose(0);
         return;
     default:
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            d.Enable(true);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
             return;
-        }
         d.bCloseNotified = true;
+        d.Enable(false);
         pSocket->OnClose(errno);
         return;
     }
@@ -141,6 +148,7 @@ BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent, LPCTST
     }
     m_pImpl->fd = fd;
     m_pImpl->bCloseNotified = false;
+    m_pImpl->bNotified = false;
     return TRUE;
 }
 
@@ -163,6 +171,7 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& rConnectedSocket)
     }
     const int fd = afx_sys::AcceptTcp(m_pImpl->fd);
     const int nErr = errno;
+    m_pImpl->bNotified = false;
     m_pImpl->Enable(true); // the next connection offered notifies again
     if (fd < 0) {
         m_nLastError = nErr;
@@ -172,6 +181,7 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& rConnectedSocket)
     r.fd = fd;
     r.bListening = false;
     r.bCloseNotified = false;
+    r.bNotified = false;
     r.Watch();
     return TRUE;
 }
@@ -185,6 +195,7 @@ int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
     const long n = afx_sys::RecvSome(m_pImpl->fd, lpBuf, std::size_t(nBufLen));
     const int nErr = errno;
     // Whatever is left over, and the end of the stream, notify again.
+    m_pImpl->bNotified = false;
     if (!m_pImpl->bCloseNotified)
         m_pImpl->Enable(true);
     if (n < 0) {

@@ -1,17 +1,32 @@
-// Thread timers on QTimer. Ids are ours; a killed timer is deleted later, so that a callback
-// may kill its own timer.
+// Thread timers on QTimer. Ids are ours. A killed timer's QTimer is kept for the next SetTimer: the
+// keep-alive is killed and set anew after every send, and making and deleting a QTimer each time
+// costs an allocation and a posted deletion (an event-loop wake-up) per send. Reuse is safe inside
+// a callback that kills its own timer: the call has its id and procedure already.
 #include "Timer.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <ctime>
 #include <map>
+#include <vector>
 
 namespace {
 
-std::map<UINT_PTR, QTimer*>& Timers()
+struct TimerSlot {
+    QTimer timer;
+    UINT_PTR nID = 0; // 0 while idle
+    TIMERPROC pProc = nullptr;
+};
+
+std::map<UINT_PTR, TimerSlot*>& Timers()
 {
-    static std::map<UINT_PTR, QTimer*> s;
+    static std::map<UINT_PTR, TimerSlot*> s;
+    return s;
+}
+
+std::vector<TimerSlot*>& IdleSlots()
+{
+    static std::vector<TimerSlot*> s;
     return s;
 }
 
@@ -31,6 +46,22 @@ UINT_PTR NextId()
     return s_nLast;
 }
 
+TimerSlot* TakeSlot()
+{
+    if (!IdleSlots().empty()) {
+        TimerSlot* pSlot = IdleSlots().back();
+        IdleSlots().pop_back();
+        return pSlot;
+    }
+    auto* pSlot = new TimerSlot;
+    pSlot->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pSlot->timer, &QTimer::timeout, &pSlot->timer, [pSlot] {
+        if (pSlot->nID)
+            pSlot->pProc(nullptr, WM_TIMER, pSlot->nID, TickCount());
+    });
+    return pSlot;
+}
+
 } // namespace
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR, UINT uElapse, TIMERPROC lpTimerFunc)
@@ -39,13 +70,12 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR, UINT uElapse, TIMERPROC lpTimerFunc)
     if (hWnd || !lpTimerFunc || !QCoreApplication::instance())
         return 0;
     const UINT_PTR nID = NextId();
-    auto* pTimer = new QTimer;
-    pTimer->setTimerType(Qt::PreciseTimer);
-    pTimer->setInterval(int(uElapse));
-    QObject::connect(pTimer, &QTimer::timeout, pTimer,
-        [nID, lpTimerFunc] { lpTimerFunc(nullptr, WM_TIMER, nID, TickCount()); });
-    Timers()[nID] = pTimer;
-    pTimer->start();
+    TimerSlot* pSlot = TakeSlot();
+    pSlot->nID = nID;
+    pSlot->pProc = lpTimerFunc;
+    pSlot->timer.setInterval(int(uElapse));
+    Timers()[nID] = pSlot;
+    pSlot->timer.start();
     return nID;
 }
 
@@ -54,10 +84,11 @@ BOOL KillTimer(HWND, UINT_PTR uIDEvent)
     auto it = Timers().find(uIDEvent);
     if (it == Timers().end())
         return FALSE;
-    QTimer* pTimer = it->second;
+    TimerSlot* pSlot = it->second;
     Timers().erase(it);
-    pTimer->stop();
-    pTimer->disconnect();
-    pTimer->deleteLater();
+    pSlot->timer.stop();
+    pSlot->nID = 0;
+    pSlot->pProc = nullptr;
+    IdleSlots().push_back(pSlot);
     return TRUE;
 }

@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "GuiKit.h"
 
@@ -26,6 +27,16 @@ void SelfKillingProc(HWND, UINT, UINT_PTR nID, DWORD)
 {
     g_fired.push_back(Fired { nullptr, WM_TIMER, nID });
     KillTimer(nullptr, g_nSelfKilling);
+}
+
+// The keep-alive's way: every firing kills its timer and sets a new one.
+UINT_PTR g_nRestarting = 0;
+
+void RestartingProc(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    g_fired.push_back(Fired { nullptr, WM_TIMER, nID });
+    KillTimer(nullptr, g_nRestarting);
+    g_nRestarting = SetTimer(nullptr, 0, 100, RestartingProc);
 }
 
 size_t CountOf(UINT_PTR nID)
@@ -118,6 +129,45 @@ TEST_F(GuiTimer, IntervalIsKept)
     const qint64 nElapsed = clock.elapsed();
     KillTimer(nullptr, nID);
     EXPECT_GE(nElapsed, 390);
+    EXPECT_LE(nElapsed, 1500);
+}
+
+// Loose bounds, as above.
+TEST_F(GuiTimer, SetAnewFromItsOwnCallbackWithAFreshIdEachTime)
+{
+    QElapsedTimer clock;
+    clock.start();
+    g_nRestarting = SetTimer(nullptr, 0, 100, RestartingProc);
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_fired.size() >= 3; }, 5000));
+    const qint64 nElapsed = clock.elapsed();
+    EXPECT_TRUE(KillTimer(nullptr, g_nRestarting));
+    const size_t nFired = g_fired.size();
+    QTest::qWait(250);
+    EXPECT_EQ(g_fired.size(), nFired);
+    EXPECT_GE(nElapsed, 290);
+    EXPECT_LE(nElapsed, 1500);
+    std::set<UINT_PTR> ids;
+    for (const Fired& f : g_fired)
+        ids.insert(f.nID);
+    EXPECT_EQ(ids.size(), g_fired.size()); // each id fired once, then was killed
+    EXPECT_EQ(ids.count(g_nRestarting), 0u);
+}
+
+// Killed and set again before it fired: the new timer counts its interval from its own start.
+TEST_F(GuiTimer, SetAgainAfterAKillCountsFromTheNewStart)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const UINT_PTR a = SetTimer(nullptr, 0, 300, RecordProc);
+    QTest::qWait(200);
+    EXPECT_TRUE(KillTimer(nullptr, a));
+    const UINT_PTR b = SetTimer(nullptr, 0, 300, RecordProc);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountOf(b) >= 1; }, 5000));
+    const qint64 nElapsed = clock.elapsed();
+    KillTimer(nullptr, b);
+    EXPECT_EQ(CountOf(a), 0u);
+    EXPECT_GE(nElapsed, 490);
     EXPECT_LE(nElapsed, 1500);
 }
 

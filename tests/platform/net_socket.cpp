@@ -144,6 +144,26 @@ TEST(NetSocket, HandlerThatDoesNotReadIsNotNotifiedAgain)
     EXPECT_EQ(c.events, Events({ "R3", "C" }));
 }
 
+TEST(NetSocket, ListenerThatDoesNotAcceptIsNotNotifiedAgain)
+{
+    Server s;
+    ASSERT_TRUE(s.Start(kPort));
+    s.onAccept = [](Server&) {};
+    const int fd = netpeer::Connect(kPort);
+    ASSERT_TRUE(WaitUntil([&] { return s.nAccepts == 1; }));
+    QTest::qWait(300);
+    EXPECT_EQ(s.nAccepts, 1);
+
+    // Accepting switches the notifications on again: the next client is offered.
+    s.onAccept = nullptr;
+    auto p = std::make_unique<Conn>();
+    ASSERT_TRUE(s.Accept(*p));
+    const int fd2 = netpeer::Connect(kPort);
+    ASSERT_TRUE(WaitUntil([&] { return s.nAccepts == 2 && s.conns.size() == 1; }));
+    netpeer::Close(fd);
+    netpeer::Close(fd2);
+}
+
 struct SendCase {
     const char* name;
     bool bReset;
