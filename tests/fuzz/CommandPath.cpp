@@ -80,10 +80,20 @@ bool IsInternal(std::string_view text)
     return !(bSensorHead && text[1] != 'X');
 }
 
+CRichEditCtrl* PaneCtrl()
+{
+    return theApp.m_pDlg ? static_cast<CRichEditCtrl*>(theApp.m_pDlg->GetDlgItem(IDC_LOG)) : nullptr;
+}
+
+// The pane's widget with every record in its document: records wait a moment before they go in,
+// and asking the control for its length puts them in.
 QPlainTextEdit* Pane()
 {
-    CWnd* pLog = theApp.m_pDlg ? theApp.m_pDlg->GetDlgItem(IDC_LOG) : nullptr;
-    return pLog ? qobject_cast<QPlainTextEdit*>(pLog->GetWidget()) : nullptr;
+    CRichEditCtrl* pLog = PaneCtrl();
+    if (!pLog)
+        return nullptr;
+    pLog->GetTextLength();
+    return qobject_cast<QPlainTextEdit*>(pLog->GetWidget());
 }
 
 } // namespace
@@ -151,8 +161,8 @@ bool CommandPath::Feed(std::string_view bytes, bool bInternalLog)
 {
     CSimulatorDlg& dlg = *theApp.m_pDlg;
     dlg.m_bInternalLog = bInternalLog ? TRUE : FALSE;
-    if (QPlainTextEdit* pPane = Pane())
-        pPane->clear();
+    if (CRichEditCtrl* pLog = PaneCtrl())
+        pLog->SetWindowText("");
     SeenBoxTexts().clear();
 
     std::vector<std::string_view> reads;
