@@ -18,15 +18,17 @@ struct TimerSlot {
     TIMERPROC pProc = nullptr;
 };
 
+// Both tables live to the very end (never destroyed), like the QApplication, so their timers stay
+// reachable for as long as the process runs.
 std::map<UINT_PTR, TimerSlot*>& Timers()
 {
-    static std::map<UINT_PTR, TimerSlot*> s;
+    static auto& s = *new std::map<UINT_PTR, TimerSlot*>;
     return s;
 }
 
 std::vector<TimerSlot*>& IdleSlots()
 {
-    static std::vector<TimerSlot*> s;
+    static auto& s = *new std::vector<TimerSlot*>;
     return s;
 }
 
