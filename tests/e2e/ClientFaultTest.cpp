@@ -66,7 +66,11 @@ TEST_F(DeviceTest, ClientThatStopsReadingThenReadsAgain)
     const std::string cmd = "SX_" + std::string(253, 'z');
     std::size_t written = 0;
     for (auto until = wire::Clock::now() + 20s; wire::Clock::now() < until;) {
-        const ssize_t n = ::send(m_client.Fd(), cmd.data(), cmd.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        // A write the full window cut short goes on with the rest of its command, so the stream
+        // stays a run of whole commands.
+        const std::size_t at = written % cmd.size();
+        const ssize_t n
+            = ::send(m_client.Fd(), cmd.data() + at, cmd.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
