@@ -4,6 +4,7 @@
 #include "bench/ProcFigures.h"
 #include "bench/RoundTrip.h"
 #include "bench/Stats.h"
+#include "platform/WndImpl.h"
 #include "res/Resources.h"
 #include "res/resource.h"
 #include "support/CommandModel.h"
@@ -166,12 +167,45 @@ private:
         }
     }
 
+    // "WAY" round trips paced at `perSecond`, for three seconds; when the program cannot keep up,
+    // the pace falls to what it manages. Returns the round trips and the seconds they took.
+    static std::vector<std::chrono::nanoseconds> PacedTrips(
+        wire::WireClient& client, int perSecond, double& seconds)
+    {
+        std::vector<std::chrono::nanoseconds> trips;
+        seconds = 0;
+        ServeWhile([&] {
+            const std::string expected = wire::ExpectedAnswer(kWay).Bytes();
+            const auto period = std::chrono::nanoseconds(1'000'000'000 / perSecond);
+            auto begin = Clock::now();
+            auto next = begin;
+            for (int i = 0; i < perSecond * 3; ++i) {
+                std::this_thread::sleep_until(next);
+                next += period;
+                auto start = Clock::now();
+                if (!RoundTrip(client, kWay, expected)) {
+                    trips.clear();
+                    return;
+                }
+                trips.push_back(Clock::now() - start);
+            }
+            seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        });
+        return trips;
+    }
+
     // 5,000 records a second from real traffic: "WAY" makes three records (IN, echo, reply), so
     // 1,667 round trips a second, paced, while a 1 ms timer on the program's thread notes how late
-    // it gets to run.
+    // it gets to run. The same pace with the pane folded is the figure to compare with.
     void Stalls(wire::WireClient& client, const Spread* base)
     {
+        const int perSecond = 1667;
+        double seconds = 0;
+        SetUnfolded(false);
+        std::vector<std::chrono::nanoseconds> folded = PacedTrips(client, perSecond, seconds);
+        SetUnfolded(true);
         Clear();
+
         std::vector<std::chrono::nanoseconds> gaps;
         QElapsedTimer clock;
         clock.start();
@@ -184,26 +218,7 @@ private:
             last = now;
         });
         probe.start(1);
-        std::vector<std::chrono::nanoseconds> trips;
-        double seconds = 0;
-        ServeWhile([&] {
-            const std::string expected = wire::ExpectedAnswer(kWay).Bytes();
-            const auto period = std::chrono::nanoseconds(1'000'000'000 / 1667);
-            auto begin = Clock::now();
-            auto next = begin;
-            // Paced; when the program cannot keep up, the pace falls to what it manages.
-            for (int i = 0; i < 1667 * 3; ++i) {
-                std::this_thread::sleep_until(next);
-                next += period;
-                auto start = Clock::now();
-                if (!RoundTrip(client, kWay, expected)) {
-                    trips.clear();
-                    return;
-                }
-                trips.push_back(Clock::now() - start);
-            }
-            seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-        });
+        std::vector<std::chrono::nanoseconds> trips = PacedTrips(client, perSecond, seconds);
         probe.stop();
         Spread g = Summarize(gaps);
         double rate = seconds > 0 ? 3.0 * static_cast<double>(trips.size()) / seconds : 0;
@@ -211,7 +226,12 @@ private:
             "event loop, records from traffic paced at 5,000/s (reached %.0f/s, pane unfolded, %d lines): "
             "1 ms timer gap p99 %.1f ms, max %.1f ms (target: no stall over 50 ms)\n",
             rate, Lines(), g.p99us / 1000, g.maxus / 1000);
+        PrintTrips("round trip WAY at the same pace, folded", folded);
         PrintTrips("round trip WAY at 5,000 records/s, unfolded", trips, base);
+        if (!folded.empty()) {
+            Spread pacedBase = Summarize(folded);
+            PrintTrips("  the same, against the paced folded figure", trips, &pacedBase);
+        }
     }
 
     void MillionRecords()
@@ -236,6 +256,7 @@ private:
 void RunLogBench(int argc, char** argv)
 {
     std::printf("== the log pane, in-process on the real dialog\n");
+    afx_ui::SetProcessDefaults(); // as the program's start-up does
     static int s_argc = argc;
     auto* pQApp = new QApplication(s_argc, argv);
     pQApp->setQuitOnLastWindowClosed(false);

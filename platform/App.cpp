@@ -91,6 +91,17 @@ CWnd* AfxGetMainWnd()
     return g_pApp ? g_pApp->m_pMainWnd : nullptr;
 }
 
+void afx_ui::SetProcessDefaults()
+{
+    // With TZ unset, the C library checks /etc/localtime (a stat) at every localtime() call, three
+    // times per command answered; naming the zone once keeps it to one read per run.
+    if (IsUnset("TZ") && access("/etc/localtime", R_OK) == 0)
+        setenv("TZ", ":/etc/localtime", 0);
+    // Qt's own poll() loop rather than GLib's: fewer steps per wake-up on the socket path.
+    if (IsUnset("QT_NO_GLIB"))
+        setenv("QT_NO_GLIB", "1", 0);
+}
+
 int AfxWinMain(int argc, char** argv)
 {
     const std::string name = afx_ui::ExecutableName(argc > 0 ? argv[0] : nullptr);
@@ -108,13 +119,7 @@ int AfxWinMain(int argc, char** argv)
         }
     }
 
-    // With TZ unset, the C library checks /etc/localtime (a stat) at every localtime() call, three
-    // times per command answered; naming the zone once keeps it to one read per run.
-    if (IsUnset("TZ") && access("/etc/localtime", R_OK) == 0)
-        setenv("TZ", ":/etc/localtime", 0);
-    // Qt's own poll() loop rather than GLib's: fewer steps per wake-up on the socket path.
-    if (IsUnset("QT_NO_GLIB"))
-        setenv("QT_NO_GLIB", "1", 0);
+    afx_ui::SetProcessDefaults();
 
     // The application object outlives this function (its destructor runs at exit and deletes
     // windows and sockets), so the QApplication is never deleted either.

@@ -110,6 +110,11 @@ QString RichEditText(const CWnd* pWnd);
 // The executable's file name without directory and extension (argv[0] if the system says none).
 std::string ExecutableName(const char* pszArgv0);
 
+// What the process runs the socket path fastest with, where the environment leaves it open: a named
+// time zone and Qt's own event loop. AfxWinMain sets it before it makes the QApplication; a host
+// that makes its own QApplication (a benchmark, say) calls this first.
+void SetProcessDefaults();
+
 // The framework's own loop (after InitInstance returned TRUE) runs: the main window's end ends it.
 extern bool g_bFrameworkLoopRuns;
 
