@@ -27,23 +27,45 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Sequential round trips of one command: send, then read its whole answer. Empty on a failure.
-std::vector<std::chrono::nanoseconds> RoundTrips(wire::WireClient& client, const std::string& cmd, int count)
+constexpr int kBlock = 500;
+
+// Sequential round trips of one command: send, then read its whole answer. False on a failure.
+bool RoundTrips(wire::WireClient& client, const std::string& cmd, const std::string& expected, int count,
+    std::vector<std::chrono::nanoseconds>* pSamples)
 {
-    std::string expected = wire::ExpectedAnswer(cmd).Bytes();
-    std::vector<std::chrono::nanoseconds> samples;
-    samples.reserve(static_cast<std::size_t>(count));
-    for (int i = -kWarmUp; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto start = Clock::now();
         if (!RoundTrip(client, cmd, expected)) {
             std::printf("  broken exchange for %s\n", wire::Visible(cmd).c_str());
-            return {};
+            return false;
         }
         auto end = Clock::now();
-        if (i >= 0)
-            samples.push_back(end - start);
+        if (pSamples)
+            pSamples->push_back(end - start);
     }
-    return samples;
+    return true;
+}
+
+// The program's round trips and the floor's, in alternate blocks, so that a change in the
+// machine's pace while they run (other work, frequency) falls on both alike. Empty on a failure.
+struct Trips {
+    std::vector<std::chrono::nanoseconds> device;
+    std::vector<std::chrono::nanoseconds> floor;
+};
+
+Trips Interleaved(wire::WireClient& device, wire::WireClient& floor, const std::string& cmd, int count)
+{
+    const std::string expected = wire::ExpectedAnswer(cmd).Bytes();
+    Trips trips;
+    if (!RoundTrips(floor, cmd, expected, kWarmUp, nullptr) || !RoundTrips(device, cmd, expected, kWarmUp, nullptr))
+        return {};
+    for (int done = 0; done < count; done += kBlock) {
+        const int n = std::min(kBlock, count - done);
+        if (!RoundTrips(floor, cmd, expected, n, &trips.floor)
+            || !RoundTrips(device, cmd, expected, n, &trips.device))
+            return {};
+    }
+    return trips;
 }
 
 void PrintRoundTrip(const char* what, const std::vector<std::chrono::nanoseconds>& device,
@@ -125,14 +147,11 @@ void RunWireBench(bool bTripsOnly)
         std::printf("cannot connect to the program or the floor server\n");
         return;
     }
-    auto floorWay = RoundTrips(floorClient, "WAY", kRoundTrips);
-    auto deviceWay = RoundTrips(device, "WAY", kRoundTrips);
+    Trips way = Interleaved(device, floorClient, "WAY", kRoundTrips);
     // A sensor query naming all three sensors, closed by a checksum-like tail of three characters.
-    const std::string query = "SA_1237F\r";
-    auto floorQuery = RoundTrips(floorClient, query, kRoundTrips);
-    auto deviceQuery = RoundTrips(device, query, kRoundTrips);
-    PrintRoundTrip("round trip WAY (echo + reply)", deviceWay, floorWay);
-    PrintRoundTrip("round trip SA_123 query", deviceQuery, floorQuery);
+    Trips query = Interleaved(device, floorClient, "SA_1237F\r", kRoundTrips);
+    PrintRoundTrip("round trip WAY (echo + reply)", way.device, way.floor);
+    PrintRoundTrip("round trip SA_123 query", query.device, query.floor);
     std::printf("resident memory after the round trips %6ld KiB\n", ResidentKiB(app.Pid()));
     if (bTripsOnly) {
         app.Stop();
