@@ -6,8 +6,6 @@
 struct _timeb {
     std::time_t time;
     unsigned short millitm;
-    short timezone;
-    short dstflag;
 };
 
 void _ftime(_timeb* pTime);

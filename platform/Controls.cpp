@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -125,8 +124,6 @@ QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
     pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (!(dwStyle & WS_BORDER))
         pEdit->setFrameShape(QFrame::NoFrame);
-    pEdit->nCapacity = pCtrl->m_pImpl->nCapacity;
-    pCtrl->m_pImpl->crBackground = ToColorRef(pEdit->palette().color(QPalette::Base));
 
     // Its own context menu, with the dialog's system menu below.
     pEdit->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -143,7 +140,6 @@ QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
 
 void SetRichEditCapacity(CRichEditCtrl* pCtrl, long nCapacity)
 {
-    pCtrl->m_pImpl->nCapacity = nCapacity;
     if (RichEdit* pEdit = Edit(pCtrl))
         pEdit->nCapacity = nCapacity;
 }
@@ -164,16 +160,15 @@ QString RichEditText(const CWnd* pWnd)
 
 COLORREF CRichEditCtrl::SetBackgroundColor(BOOL bSysColor, COLORREF cr)
 {
-    const COLORREF crOld = m_pImpl->crBackground;
     QPlainTextEdit* pEdit = Edit(this);
     if (!pEdit)
-        return crOld;
+        return 0xFFFFFF;
+    const COLORREF crOld = ToColorRef(pEdit->palette().color(QPalette::Base));
     QPalette pal = pEdit->palette();
     const QColor color = bSysColor ? QApplication::palette(pEdit).color(QPalette::Base)
                                    : QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
     pal.setColor(QPalette::Base, color);
     pEdit->setPalette(pal);
-    m_pImpl->crBackground = ToColorRef(color);
     return crOld;
 }
 
@@ -206,8 +201,6 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR lpszNewText, BOOL)
     QTextDocument* pDoc = pEdit->document();
     const long nLength = pDoc->characterCount() - 1;
     // Positions past the end mean the end.
-    if (nStart == 0 && nEnd == -1)
-        nEnd = nLength;
     nStart = qBound(0L, nStart < 0 ? nLength : nStart, nLength);
     nEnd = qBound(0L, nEnd < 0 ? nLength : nEnd, nLength);
     if (nEnd < nStart)
@@ -232,5 +225,6 @@ long CRichEditCtrl::GetTextLength() const
 
 long CRichEditCtrl::GetCapacity() const
 {
-    return m_pImpl->nCapacity;
+    const RichEdit* pEdit = Edit(this);
+    return pEdit ? pEdit->nCapacity : afx_ui::kRichEditCapacity;
 }

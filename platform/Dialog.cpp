@@ -71,9 +71,7 @@ INT_PTR CDialog::DoModal()
     CWnd* pOwner = m_pParentWnd;
     if (!pOwner && AfxGetMainWnd() != this && AfxGetMainWnd() && AfxGetMainWnd()->GetWidget())
         pOwner = AfxGetMainWnd();
-    QWidget* pOwnerWidget = nullptr;
-    if (pOwner && pOwner->GetWidget())
-        pOwnerWidget = afx_modal::InnermostWidget() ? afx_modal::InnermostWidget() : pOwner->GetWidget();
+    QWidget* pOwnerWidget = afx_modal::OwnerWidget(pOwner);
 
     if (!afx_ui::CreateDialogWindow(this, *pTemplate, pOwnerWidget, pOwner))
         return -1;

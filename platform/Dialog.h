@@ -24,8 +24,6 @@ public:
     void EndDialog(int nResult);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
-    UINT GetTemplateID() const { return m_nIDTemplate; }
-
 protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK();

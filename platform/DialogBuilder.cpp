@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdlib>
-#include <cstring>
 #include <strings.h>
 
 #include "DialogWidget.h"
@@ -89,7 +88,6 @@ struct Builder {
             if (!pGroup || (item.dwStyle & WS_GROUP)) {
                 pGroup = new QButtonGroup(pWindow);
                 pGroup->setExclusive(true);
-                pDlg->m_pImpl->radioGroups.push_back(pGroup);
             }
             pGroup->addButton(pRadio);
             pButton = pRadio;
@@ -216,7 +214,6 @@ bool CreateDialogWindow(CDialog* pDlg, const AFX_DLGTEMPLATE& t, QWidget* pOwner
     d.dwStyle = t.dwStyle;
     d.pOwner = pOwner;
     d.controls.clear();
-    d.radioGroups.clear();
     d.pSysMenu.reset();
     d.hIconBig = d.hIconSmall = nullptr;
     d.lastOffscreenPaint = QImage();
@@ -232,9 +229,7 @@ bool CreateDialogWindow(CDialog* pDlg, const AFX_DLGTEMPLATE& t, QWidget* pOwner
     for (int i = 0; i < t.nItems; ++i)
         b.Add(t.pItems[i]);
 
-    const char* pszCaption = t.pszCaption ? t.pszCaption : "";
-    pWindow->setWindowTitle(ToQt(pszCaption));
-    afx_windows::Publish(pDlg, pszCaption);
+    pDlg->SetWindowText(t.pszCaption);
     return true;
 }
 
@@ -244,7 +239,6 @@ void DestroyDialogWindow(CWnd* pWnd)
     afx_windows::Withdraw(pWnd);
     delete d.widget.data();
     d.controls.clear();
-    d.radioGroups.clear();
     d.pSysMenu.reset();
     pWnd->m_hWnd = nullptr;
 }

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 
 #include "WindowList.h"

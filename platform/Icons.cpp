@@ -17,7 +17,6 @@ HICON IconFromResource(UINT nID)
     if (!pRes || pRes->nImages <= 0 || !QCoreApplication::instance())
         return nullptr;
     auto* pIcon = new HICON__;
-    pIcon->pResource = pRes;
     for (int i = 0; i < pRes->nImages; ++i) {
         QPixmap pix(pRes->ppImages[i]);
         if (pix.isNull())

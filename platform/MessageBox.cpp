@@ -39,18 +39,16 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
     const CString strName = AppName();
     const char* pszText = lpszText ? lpszText : "";
     // Without a screen nobody sees the box: say it on stderr as well.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
-        || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    const bool bWidgets = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!bWidgets || afx_ui::IsOffscreen()) {
         std::fprintf(stderr, "%s: %s\n", strName.GetString(), pszText);
         std::fflush(stderr);
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!bWidgets)
         return IDOK;
 
     // While the main window exists it owns the box, through its innermost modal pop-up.
-    QWidget* pOwner = nullptr;
-    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetWidget())
-        pOwner = afx_modal::InnermostWidget() ? afx_modal::InnermostWidget() : pMain->GetWidget();
+    QWidget* pOwner = afx_modal::OwnerWidget(AfxGetMainWnd());
 
     QMessageBox box(IconFor(nType), afx_ui::ToQt(strName), afx_ui::ToQt(pszText), QMessageBox::Ok, pOwner);
     box.setTextFormat(Qt::PlainText);

@@ -1,6 +1,8 @@
 #include "ModalLoops.h"
 
 #include <QDialog>
+
+#include "Wnd.h"
 #include <algorithm>
 #include <vector>
 
@@ -50,6 +52,14 @@ QWidget* InnermostWidget()
         if ((*it)->widget)
             return (*it)->widget;
     return nullptr;
+}
+
+QWidget* OwnerWidget(const CWnd* pOwner)
+{
+    if (!pOwner || !pOwner->GetWidget())
+        return nullptr;
+    QWidget* pInner = InnermostWidget();
+    return pInner ? pInner : pOwner->GetWidget();
 }
 
 void Finish(Loop* pLoop)

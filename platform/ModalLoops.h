@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CDialog;
+class CWnd;
 
 namespace afx_modal {
 
@@ -25,6 +26,9 @@ Loop* Find(const CDialog* pDialog);
 bool IsInnermost(const Loop* pLoop);
 // The innermost modal window still alive, or nullptr.
 QWidget* InnermostWidget();
+// What a new modal window hangs on: the innermost modal window, else pOwner's own window;
+// nullptr when pOwner has no window.
+QWidget* OwnerWidget(const CWnd* pOwner);
 // Ends pLoop's exec() now with its recorded code.
 void Finish(Loop* pLoop);
 

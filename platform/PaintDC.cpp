@@ -13,9 +13,9 @@ CDC::~CDC() = default;
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
 {
-    if (!m_pImpl->pPainter || !hIcon || hIcon->big.isNull())
+    if (!m_pImpl->pOwnPainter || !hIcon || hIcon->big.isNull())
         return FALSE;
-    m_pImpl->pPainter->drawPixmap(QRect(x, y, 32, 32), hIcon->big);
+    m_pImpl->pOwnPainter->drawPixmap(QRect(x, y, 32, 32), hIcon->big);
     return TRUE;
 }
 
@@ -32,8 +32,7 @@ CPaintDC::CPaintDC(CWnd* pWnd)
         m_pImpl->image.fill(Qt::transparent);
         m_pImpl->pOwnPainter = std::make_unique<QPainter>(&m_pImpl->image);
     }
-    m_pImpl->pPainter = m_pImpl->pOwnPainter.get();
-    m_hDC = reinterpret_cast<HDC>(m_pImpl->pPainter);
+    m_hDC = reinterpret_cast<HDC>(m_pImpl->pOwnPainter.get());
 }
 
 CPaintDC::~CPaintDC()

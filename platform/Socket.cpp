@@ -1,11 +1,11 @@
 #include "Socket.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <cerrno>
 
+#include "FdNotifier.h"
 #include "SocketCalls.h"
 
 const CRuntimeClass CAsyncSocket::classCAsyncSocket { "CAsyncSocket", &CObject::classCObject };
@@ -37,38 +37,12 @@ struct CAsyncSocket::Impl {
     static void Notify(std::shared_ptr<CAsyncSocket*> pOwner);
 };
 
-namespace {
-
-// Hands its activations to the socket it was made for, if that still lives.
-class ReadNotifier : public QSocketNotifier {
-public:
-    ReadNotifier(int fd, std::shared_ptr<CAsyncSocket*> pOwner, QObject* pParent)
-        : QSocketNotifier(fd, QSocketNotifier::Read, pParent)
-        , m_pOwner(std::move(pOwner))
-    {
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
-            return QSocketNotifier::event(e);
-        CAsyncSocket::Impl::Notify(m_pOwner);
-        return true;
-    }
-
-private:
-    std::shared_ptr<CAsyncSocket*> m_pOwner;
-};
-
-} // namespace
-
 void CAsyncSocket::Impl::Watch()
 {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp || pNotifier)
         return;
-    pNotifier = new ReadNotifier(fd, pOwner, pApp);
+    pNotifier = new afx_ui::FdNotifier(fd, pApp, [pOwner = pOwner] { Notify(pOwner); });
 }
 
 void CAsyncSocket::Impl::Unwatch()
@@ -147,8 +121,6 @@ BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent, LPCTST
         return FALSE;
     }
     m_pImpl->fd = fd;
-    m_pImpl->bCloseNotified = false;
-    m_pImpl->bNotified = false;
     return TRUE;
 }
 
@@ -179,19 +151,14 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& rConnectedSocket)
     }
     Impl& r = *rConnectedSocket.m_pImpl;
     r.fd = fd;
-    r.bListening = false;
-    r.bCloseNotified = false;
-    r.bNotified = false;
     r.Watch();
     return TRUE;
 }
 
 int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
 {
-    if (!IsOpen() || nBufLen < 0 || (nBufLen > 0 && !lpBuf)) {
-        m_nLastError = EINVAL;
+    if (!CheckBuffer(lpBuf, nBufLen))
         return SOCKET_ERROR;
-    }
     const long n = afx_sys::RecvSome(m_pImpl->fd, lpBuf, std::size_t(nBufLen));
     const int nErr = errno;
     // Whatever is left over, and the end of the stream, notify again.
@@ -207,10 +174,8 @@ int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
 
 int CAsyncSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
 {
-    if (!IsOpen() || nBufLen < 0 || (nBufLen > 0 && !lpBuf)) {
-        m_nLastError = EINVAL;
+    if (!CheckBuffer(lpBuf, nBufLen))
         return SOCKET_ERROR;
-    }
     if (nBufLen == 0)
         return 0;
     const long n = afx_sys::SendSome(m_pImpl->fd, lpBuf, std::size_t(nBufLen));
@@ -227,6 +192,16 @@ void CAsyncSocket::Close()
     afx_sys::CloseFd(m_pImpl->fd);
     m_pImpl->fd = -1;
     m_pImpl->bListening = false;
+    m_pImpl->bCloseNotified = false;
+    m_pImpl->bNotified = false;
+}
+
+BOOL CAsyncSocket::CheckBuffer(const void* lpBuf, int nBufLen)
+{
+    if (IsOpen() && nBufLen >= 0 && (nBufLen == 0 || lpBuf))
+        return TRUE;
+    m_nLastError = EINVAL;
+    return FALSE;
 }
 
 BOOL CAsyncSocket::IsOpen() const
@@ -244,10 +219,8 @@ const CRuntimeClass* CSocket::GetRuntimeClass() const
 
 int CSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
 {
-    if (!IsOpen() || nBufLen < 0 || (nBufLen > 0 && !lpBuf)) {
-        m_nLastError = EINVAL;
+    if (!CheckBuffer(lpBuf, nBufLen))
         return SOCKET_ERROR;
-    }
     // The whole text as one stretch of the stream: wait while the connection is full, with no
     // time limit and without dispatching anything, so no other handler can send in between.
     const char* p = static_cast<const char*>(lpBuf);

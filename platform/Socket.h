@@ -40,6 +40,8 @@ public:
     struct Impl;
 
 protected:
+    // FALSE, with EINVAL, unless the socket is open and the buffer fits its length.
+    BOOL CheckBuffer(const void* lpBuf, int nBufLen);
     std::unique_ptr<Impl> m_pImpl;
     int m_nLastError = 0;
 };
@@ -55,7 +57,6 @@ public:
     // Writes every byte, waiting while the connection is full; never raises SIGPIPE.
     // Returns nBufLen, or SOCKET_ERROR when the connection fails.
     int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
-    BOOL IsBlocking() const { return FALSE; }
     // Nothing blocks between notifications here, so there is never a call to cancel.
     void CancelBlockingCall() {}
 };

@@ -69,10 +69,7 @@ int Listen(int fd, int nBacklog)
 
 int AcceptTcp(int fd)
 {
-    int nNew;
-    do
-        nNew = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    while (nNew < 0 && errno == EINTR);
+    const int nNew = AcceptUnix(fd);
     if (nNew < 0)
         return -1;
     const int nOn = 1;

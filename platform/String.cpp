@@ -37,15 +37,6 @@ CString CString::Mid(int nFirst, int nCount) const
     return CString(m_str.data() + nFirst, nCount);
 }
 
-CString CString::Right(int nCount) const
-{
-    if (nCount <= 0)
-        return CString();
-    if (nCount >= GetLength())
-        return *this;
-    return CString(m_str.data() + (GetLength() - nCount), nCount);
-}
-
 int CString::Replace(const char* pszOld, const char* pszNew)
 {
     const size_t nOld = pszOld ? std::strlen(pszOld) : 0;

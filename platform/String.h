@@ -14,16 +14,13 @@ public:
 
     int GetLength() const { return int(m_str.size()); }
     BOOL IsEmpty() const { return m_str.empty(); }
-    void Empty() { m_str.clear(); }
     // Out-of-range positions give '\0', never a fault.
     char GetAt(int nIndex) const;
-    char operator[](int nIndex) const { return GetAt(nIndex); }
 
     // The whole text when it is shorter than asked.
     CString Left(int nCount) const;
     CString Mid(int nFirst) const;
     CString Mid(int nFirst, int nCount) const;
-    CString Right(int nCount) const;
 
     // Replaces every occurrence; returns how many were replaced.
     int Replace(const char* pszOld, const char* pszNew);

@@ -67,14 +67,11 @@ constexpr UINT SC_RESTORE = 0xF120;
 // Message box types.
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONHAND = 0x00000010;
-constexpr UINT MB_ICONSTOP = MB_ICONHAND;
-constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr UINT MB_ICONMASK = 0x000000F0;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOW = 5;
 
 // SetWindowPos flags.
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -86,9 +83,6 @@ constexpr UINT SWP_FRAMECHANGED = 0x0020;
 // Menu flags.
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_SEPARATOR = 0x0800;
-
-// GetNextWindow.
-constexpr UINT GW_HWNDNEXT = 2;
 
 // System metrics.
 constexpr int SM_CXICON = 11;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "FdNotifier.h"
 #include "SocketCalls.h"
 #include "WindowListStore.h"
 #include "WindowListWire.h"
@@ -122,10 +123,10 @@ LRESULT Dispatch(unsigned nSerial, const WireRequest& req)
 
 // One peer's request to one of our windows: read without blocking, within a deadline, then
 // answered through the window's message map.
-class RequestReader : public QSocketNotifier {
+class RequestReader : public afx_ui::FdNotifier {
 public:
     RequestReader(int fd, unsigned nSerial)
-        : QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance())
+        : FdNotifier(fd, QCoreApplication::instance(), [this] { Read(); })
         , m_fd(fd)
         , m_nSerial(nSerial)
     {
@@ -139,15 +140,6 @@ public:
         setEnabled(false);
         afx_sys::CloseFd(m_fd);
         --TheRegistry().nPendingPeers;
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
-            return QSocketNotifier::event(e);
-        Read();
-        return true;
     }
 
 private:
@@ -211,27 +203,6 @@ void AcceptPeers(unsigned nSerial)
         new RequestReader(fd, nSerial);
     }
 }
-
-class ListenNotifier : public QSocketNotifier {
-public:
-    ListenNotifier(int fd, unsigned nSerial)
-        : QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance())
-        , m_nSerial(nSerial)
-    {
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose)
-            return QSocketNotifier::event(e);
-        AcceptPeers(m_nSerial);
-        return true;
-    }
-
-private:
-    unsigned m_nSerial;
-};
 
 // Moves nLen bytes to (bSend) or from the socket before the deadline.
 bool Transfer(int fd, void* pBuf, std::size_t nLen, bool bSend, std::int64_t nDeadline)
@@ -324,7 +295,8 @@ void Publish(CWnd* pWnd, const char* pszTitle)
         if (p->fd >= 0) {
             p->strDir = strDir;
             if (QCoreApplication::instance())
-                p->pNotifier = new ListenNotifier(p->fd, p->nSerial);
+                p->pNotifier = new afx_ui::FdNotifier(
+                    p->fd, QCoreApplication::instance(), [nSerial = p->nSerial] { AcceptPeers(nSerial); });
             WriteInfo(strDir, p->info);
         }
     }

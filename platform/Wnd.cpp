@@ -205,13 +205,6 @@ void CWnd::GetWindowText(CString& rString) const
     rString = afx_ui::FromQt(text);
 }
 
-int CWnd::GetWindowTextLength() const
-{
-    CString s;
-    GetWindowText(s);
-    return s.GetLength();
-}
-
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
     QWidget* w = GetWidget();

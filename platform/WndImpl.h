@@ -16,11 +16,9 @@
 
 class QPainter;
 class QMenu;
-class QButtonGroup;
 
 // An icon group of the program's resources, loaded once and never freed: handles are shared.
 struct HICON__ {
-    const AFX_ICON* pResource = nullptr;
     QIcon icon;
     QPixmap big; // the 32 x 32 picture that DrawIcon paints
 };
@@ -45,30 +43,25 @@ struct CWnd::Impl {
     CWnd* pParent = nullptr; // a control's dialog
     CWnd* pOwner = nullptr; // a top-level window's owner, if any
 
-    // A dialog's controls, in template order, and its radio groups.
+    // A dialog's controls, in template order.
     std::vector<std::unique_ptr<CWnd>> controls;
-    std::vector<QButtonGroup*> radioGroups;
 
     std::unique_ptr<CMenu> pSysMenu;
     HICON hIconBig = nullptr;
     HICON hIconSmall = nullptr;
 
-    // Painting: the painter of the paint event that sent WM_PAINT, if one runs; otherwise a
-    // CPaintDC paints on an image of the window's size, kept here for inspection.
-    QPainter* pEventPainter = nullptr;
+    // Painting: inside the window's paint event a CPaintDC paints on the window; otherwise on an
+    // image of the window's size, kept here for inspection.
     bool bInPaintEvent = false;
     QImage lastOffscreenPaint;
 
     // Rich edit.
     long nSelStart = 0;
     long nSelEnd = 0;
-    long nCapacity = afx_ui::kRichEditCapacity;
-    COLORREF crBackground = 0xFFFFFF;
 };
 
 struct CDC::Impl {
     CWnd* pWnd = nullptr;
-    QPainter* pPainter = nullptr;
     std::unique_ptr<QPainter> pOwnPainter;
     QImage image; // the target when no paint event runs
 };
