@@ -89,9 +89,10 @@ void CSimulatorApp::ParseCommand(CString strCommand)
             // The sensor numbers stand between "SA_" and the last three characters, which are the
             // client's checksum and CR.
             const int nLast = nLength - 4;
+            auto SensorAt = [&strCommand](int i) { return int(std::atol(CString(strCommand.GetAt(i)))); };
             BOOL bValid = TRUE;
             for (int i = 3; i <= nLast && bValid; ++i)
-                bValid = CheckSensor(int(std::atol(CString(strCommand.GetAt(i)))));
+                bValid = CheckSensor(SensorAt(i));
             if (!bValid) {
                 strReply = LoadText(IDS_ERR);
             } else {
@@ -101,7 +102,7 @@ void CSimulatorApp::ParseCommand(CString strCommand)
                     m_pDlg->GetSensors(&nShake, &nStroke, &nPress);
                 strReply = "SA_";
                 for (int i = 3; i <= nLast; ++i) {
-                    const int nSensor = int(std::atol(CString(strCommand.GetAt(i))));
+                    const int nSensor = SensorAt(i);
                     CString strPair;
                     strPair.Format("%d%d", nSensor, SensorLevel(nSensor, nShake, nStroke, nPress));
                     strReply += strPair;
