@@ -1,13 +1,13 @@
 #include "bench/LogBench.h"
 
 #include "app/Kestro.h"
-#include "bench/ProcFigures.h"
 #include "bench/RoundTrip.h"
 #include "bench/Stats.h"
 #include "platform/WndImpl.h"
 #include "res/Resources.h"
 #include "res/resource.h"
 #include "support/CommandModel.h"
+#include "support/ProcFigures.h"
 #include "support/WireClient.h"
 #include "ui/KestroDlg.h"
 
@@ -47,14 +47,9 @@ void ServeWhile(const std::function<void()>& work)
 
 std::vector<std::chrono::nanoseconds> WayRoundTrips(wire::WireClient& client, int count)
 {
-    const std::string expected = wire::ExpectedAnswer(kWay).Bytes();
     std::vector<std::chrono::nanoseconds> samples;
-    for (int i = 0; i < count; ++i) {
-        auto start = Clock::now();
-        if (!RoundTrip(client, kWay, expected))
-            return {};
-        samples.push_back(Clock::now() - start);
-    }
+    if (!RoundTrips(client, kWay, wire::ExpectedAnswer(kWay).Bytes(), count, &samples))
+        return {};
     return samples;
 }
 

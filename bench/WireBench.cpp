@@ -1,10 +1,10 @@
 #include "bench/WireBench.h"
 
 #include "bench/FloorServer.h"
-#include "bench/ProcFigures.h"
 #include "bench/RoundTrip.h"
 #include "bench/Stats.h"
 #include "support/CommandModel.h"
+#include "support/ProcFigures.h"
 #include "support/Frame.h"
 #include "support/Process.h"
 #include "support/WireClient.h"
@@ -28,23 +28,6 @@ double Ms(Clock::duration d)
 }
 
 constexpr int kBlock = 500;
-
-// Sequential round trips of one command: send, then read its whole answer. False on a failure.
-bool RoundTrips(wire::WireClient& client, const std::string& cmd, const std::string& expected, int count,
-    std::vector<std::chrono::nanoseconds>* pSamples)
-{
-    for (int i = 0; i < count; ++i) {
-        auto start = Clock::now();
-        if (!RoundTrip(client, cmd, expected)) {
-            std::printf("  broken exchange for %s\n", wire::Visible(cmd).c_str());
-            return false;
-        }
-        auto end = Clock::now();
-        if (pSamples)
-            pSamples->push_back(end - start);
-    }
-    return true;
-}
 
 // The program's round trips and the floor's, in alternate blocks, so that a change in the
 // machine's pace while they run (other work, frequency) falls on both alike. Empty on a failure.

@@ -1,10 +1,10 @@
 // A storm of newcomers while one client is served: each is accepted and closed without a byte, the
 // served client's answers and keep-alives go on, and every descriptor the storm cost comes back.
 #include "e2e/DeviceTest.h"
+#include "support/ProcFigures.h"
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -85,22 +85,12 @@ StormOutcome Storm(int count, std::chrono::milliseconds deadline)
     return out;
 }
 
-int OpenDescriptors(pid_t pid)
-{
-    std::error_code ec;
-    int n = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        ++n;
-    return ec ? -1 : n;
-}
-
 } // namespace
 
 TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
 {
     ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
-    const int fdsBefore = OpenDescriptors(m_app.Pid());
+    const int fdsBefore = OpenDescriptors(m_app.Pid()).total;
     ASSERT_GT(fdsBefore, 0);
 
     std::atomic<bool> stormDone { false };
@@ -160,10 +150,10 @@ TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
             std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i] - arrivals[i - 1]).count());
     EXPECT_LE(worstGap, 2100) << "the served client waited too long";
 
-    int fdsAfter = OpenDescriptors(m_app.Pid());
+    int fdsAfter = OpenDescriptors(m_app.Pid()).total;
     for (auto until = wire::Clock::now() + 10s; fdsAfter != fdsBefore && wire::Clock::now() < until;) {
         std::this_thread::sleep_for(50ms);
-        fdsAfter = OpenDescriptors(m_app.Pid());
+        fdsAfter = OpenDescriptors(m_app.Pid()).total;
     }
     EXPECT_EQ(fdsAfter, fdsBefore);
     // Keep-alives that came while we counted are not answers.

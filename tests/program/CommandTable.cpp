@@ -13,7 +13,6 @@ using Lines = std::vector<std::string>;
 const std::string kIdentity = Frame("ID_KTQ3 01.00");
 const std::string kOk = "OKFA\r";
 const std::string kErr = "ERRB8\r";
-const std::string kKeepAlive = "DA76\r";
 
 // The pane shows a CR as a backslash and an r.
 std::string Shown(std::string s)

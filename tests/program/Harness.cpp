@@ -39,11 +39,6 @@ void InstallTestResources()
     AfxSetResources(resources);
 }
 
-std::string Frame(const std::string& text)
-{
-    return text + ComputeChecksum(CString(text.data(), int(text.size()))).str() + "\r";
-}
-
 // ---- Modal boxes
 
 SeenBox Describe(QWidget* pBox)

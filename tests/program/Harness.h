@@ -13,6 +13,8 @@
 
 #include "TestClient.h"
 #include "app/Kestro.h"
+#include "res/resource.h"
+#include "support/Frame.h"
 #include "ui/KestroDlg.h"
 
 class QWidget;
@@ -21,8 +23,14 @@ class QWidget;
 constexpr UINT IDD_TEST_PROBE = 900;
 void InstallTestResources();
 
-// A frame as the device puts it on the wire: text, checksum, CR.
-std::string Frame(const std::string& text);
+// Frames as a client expects them, computed apart from the program's own checksum.
+using wire::Frame;
+using wire::kKeepAlive;
+
+// The radio buttons of each sensor, by level.
+inline constexpr int kShakeButtons[] = { IDC_SHAKE_NO, IDC_SHAKE_YES };
+inline constexpr int kStrokeButtons[] = { IDC_STROKE_NO, IDC_STROKE_LOW, IDC_STROKE_MID, IDC_STROKE_STRONG };
+inline constexpr int kPressButtons[] = { IDC_PRESS_NO, IDC_PRESS_LOW, IDC_PRESS_MID, IDC_PRESS_STRONG };
 
 // What a person sees of a modal box.
 struct SeenBox {

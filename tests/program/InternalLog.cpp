@@ -17,12 +17,9 @@ protected:
     // Sets the sensors with the radio buttons, as the operator does.
     void SetLevels(const SensorLevels& levels)
     {
-        static const int kShake[] = { IDC_SHAKE_NO, IDC_SHAKE_YES };
-        static const int kStroke[] = { IDC_STROKE_NO, IDC_STROKE_LOW, IDC_STROKE_MID, IDC_STROKE_STRONG };
-        static const int kPress[] = { IDC_PRESS_NO, IDC_PRESS_LOW, IDC_PRESS_MID, IDC_PRESS_STRONG };
-        Click(kShake[levels.nShake]);
-        Click(kStroke[levels.nStroke]);
-        Click(kPress[levels.nPress]);
+        Click(kShakeButtons[levels.nShake]);
+        Click(kStrokeButtons[levels.nStroke]);
+        Click(kPressButtons[levels.nPress]);
     }
     bool Grey() { return Control(IDC_LOG)->palette().color(QPalette::Base) == QColor(0xEE, 0xEE, 0xEE); }
     // Sends a command and waits until its answer is in.

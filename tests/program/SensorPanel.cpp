@@ -34,11 +34,6 @@ const ClickCase kClickCases[] = {
         { "SA_112030", "SA_112130", "SA_112132", "SA_112132", "SA_102030" }, 0, 0, 0 },
 };
 
-// The radio button of each level, in wire order of the sensors.
-const int kShakeButtons[] = { IDC_SHAKE_NO, IDC_SHAKE_YES };
-const int kStrokeButtons[] = { IDC_STROKE_NO, IDC_STROKE_LOW, IDC_STROKE_MID, IDC_STROKE_STRONG };
-const int kPressButtons[] = { IDC_PRESS_NO, IDC_PRESS_LOW, IDC_PRESS_MID, IDC_PRESS_STRONG };
-
 class SensorPanelTest : public ProgramTest {
 protected:
     // Exactly one button of each group is checked: the one of the level.
@@ -91,6 +86,10 @@ TEST_F(SensorPanelTest, ClicksAndSendStatus)
 
 TEST(SensorReport, FrameIsTwelveBytesOrElevenWithAOneDigitChecksum)
 {
+    // The program's own checksum, as its framer appends it.
+    auto Frame = [](const std::string& text) {
+        return text + ComputeChecksum(CString(text.data(), int(text.size()))).str() + "\r";
+    };
     EXPECT_EQ(Frame("SA_102030"), "SA_1020304C\r");
     EXPECT_EQ(Frame("SA_112230"), "SA_1122305\r");
 }

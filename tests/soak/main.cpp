@@ -16,14 +16,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "SoakClient.h"
+#include "support/ProcFigures.h"
 #include "app/Kestro.h"
 #include "res/Resources.h"
 #include "res/resource.h"
@@ -69,45 +68,6 @@ struct Sample {
     int eventfds;
     int threads;
 };
-
-long ResidentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Open descriptors, and how many of them are the wake-up eventfds that Qt gives every thread with
-// an event loop: worker threads that Qt's pool starts and retires bring and take one each.
-struct Descriptors {
-    int total = 0;
-    int eventfds = 0;
-};
-
-Descriptors OpenDescriptors()
-{
-    Descriptors d;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        ++d.total;
-        std::error_code lec;
-        if (std::filesystem::read_symlink(it->path(), lec).string() == "anon_inode:[eventfd]")
-            ++d.eventfds;
-    }
-    return d;
-}
-
-int Threads()
-{
-    std::error_code ec;
-    int n = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        ++n;
-    return n;
-}
 
 bool Click(int nID)
 {
@@ -161,9 +121,9 @@ int main(int argc, char** argv)
             ++nFolds;
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        const Descriptors d = OpenDescriptors();
+        const Descriptors d = OpenDescriptors(::getpid());
         samples.push_back(
-            Sample { clock.elapsed() / 1000.0, ResidentKb(), d.total - d.eventfds, d.eventfds, Threads() });
+            Sample { clock.elapsed() / 1000.0, ResidentKiB(::getpid()), d.total - d.eventfds, d.eventfds, Threads(::getpid()) });
         const Sample& s = samples.back();
         if (samples.size() % 30 == 1) {
             std::printf("soak: %4.0f s  rss %6ld kB  fds %3d (+%d eventfds, %d threads)  commands %llu  "

@@ -30,7 +30,6 @@ public:
 
     bool Start();
     pid_t Pid() const { return m_pid; }
-    const std::string& RuntimeDir() const { return m_runtimeDir; }
     std::chrono::steady_clock::time_point StartedAt() const { return m_startedAt; }
 
     // True when this very process holds a socket listening on the device port.

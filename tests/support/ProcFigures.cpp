@@ -1,4 +1,4 @@
-#include "bench/ProcFigures.h"
+#include "support/ProcFigures.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,4 +30,28 @@ long long CpuNanoseconds(pid_t pid)
         }
     }
     return any ? total : -1;
+}
+
+Descriptors OpenDescriptors(pid_t pid)
+{
+    Descriptors d;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        ++d.total;
+        std::error_code lec;
+        if (std::filesystem::read_symlink(it->path(), lec).string() == "anon_inode:[eventfd]")
+            ++d.eventfds;
+    }
+    return ec ? Descriptors {} : d;
+}
+
+int Threads(pid_t pid)
+{
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return ec ? 0 : n;
 }
