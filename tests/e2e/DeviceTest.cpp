@@ -58,10 +58,7 @@ void DeviceTest::TearDown()
 ::testing::AssertionResult DeviceTest::NothingButKeepAlives(std::chrono::milliseconds period)
 {
     std::string got = m_client.ReadUntilQuiet(period, period).bytes;
-    std::string rest = got;
-    while (rest.starts_with(wire::kKeepAlive))
-        rest.erase(0, wire::kKeepAlive.size());
-    if (!rest.empty())
+    if (!wire::SkipKeepAlives(got).empty())
         return ::testing::AssertionFailure() << "unexpected bytes: \"" << Visible(got) << "\"";
     return ::testing::AssertionSuccess();
 }

@@ -125,9 +125,7 @@ TEST_F(DeviceTest, BurstOfCommandsWithoutWaiting)
         from = at + 5;
         ++reads;
     }
-    std::string tail = got.substr(from);
-    while (tail.starts_with(wire::kKeepAlive))
-        tail.erase(0, wire::kKeepAlive.size());
+    std::string_view tail = wire::SkipKeepAlives(std::string_view(got).substr(from));
     EXPECT_EQ(wire::Visible(tail), "");
     EXPECT_TRUE(echoed == sent) << "echoes differ from what was sent (" << echoed.size() << " of "
                                 << sent.size() << " bytes)";

@@ -3,15 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QTimer>
 
 #include "Loopback.h"
 #include "app/Kestro.h"
 #include "res/resource.h"
+#include "support/BoxCloser.h"
 #include "support/CommandModel.h"
 #include "support/Frame.h"
 #include "ui/KestroDlg.h"
@@ -20,25 +18,6 @@ namespace {
 
 constexpr std::size_t kReadSize = 256; // what the program takes in one read
 constexpr qint64 kInputLimitMs = 10000; // one input handled by then, or something hangs
-
-// Closes every message box as soon as it shows, as an operator confirming it at once would.
-class BoxCloser : public QObject {
-protected:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Show) {
-            if (auto* pBox = qobject_cast<QMessageBox*>(pObject)) {
-                SeenBoxTexts().push_back(pBox->text().toLatin1().toStdString());
-                QPointer<QMessageBox> guard(pBox);
-                QTimer::singleShot(0, pBox, [guard] {
-                    if (guard)
-                        guard->accept();
-                });
-            }
-        }
-        return false;
-    }
-};
 
 // The text a record shows for bytes: 8-bit characters, every CR as the two characters \r, and
 // what starts a new line in the pane as the document's paragraph separator.
@@ -106,7 +85,8 @@ std::vector<std::string>& SeenBoxTexts()
 
 void WatchMessageBoxes()
 {
-    static BoxCloser s_closer;
+    static BoxCloser s_closer(
+        [](QMessageBox* pBox) { SeenBoxTexts().push_back(pBox->text().toLatin1().toStdString()); });
     qApp->installEventFilter(&s_closer);
 }
 
@@ -118,8 +98,7 @@ bool CommandPath::Fail(std::string why)
 
 bool CommandPath::Open()
 {
-    m_client = loopback::Connect(std::uint16_t(KESTRO_PORT));
-    if (m_client < 0)
+    if (!m_client.Connect(std::uint16_t(KESTRO_PORT), wire::milliseconds(0)))
         return Fail("cannot connect to the program's port");
     QElapsedTimer clock;
     clock.start();
@@ -127,7 +106,7 @@ bool CommandPath::Open()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (theApp.m_listClients.GetCount() != 1)
         return Fail("the program did not take the client");
-    m_served = loopback::FindOtherEnd(m_client);
+    m_served = loopback::FindOtherEnd(m_client.Fd());
     if (m_served < 0)
         return Fail("the program's end of the connection is not among our descriptors");
     m_nSent = loopback::BytesReceived(m_served);
@@ -169,16 +148,16 @@ bool CommandPath::Feed(std::string_view bytes, bool bInternalLog)
     for (std::size_t at = 0; at < bytes.size(); at += kReadSize)
         reads.push_back(bytes.substr(at, kReadSize));
 
-    if (!loopback::SendAll(m_client, bytes))
+    if (!m_client.Send(bytes))
         return Fail("the client cannot write");
     m_nSent += bytes.size();
     if (!Pump(m_nSent))
         return false;
 
-    std::string got;
-    if (!loopback::ReadAvailable(m_client, got))
+    const wire::Received got = m_client.ReadAvailable();
+    if (got.eof)
         return Fail("the connection ended");
-    return CheckWire(reads, got) && CheckPane(reads, bInternalLog);
+    return CheckWire(reads, got.bytes) && CheckPane(reads, bInternalLog);
 }
 
 bool CommandPath::CheckWire(const std::vector<std::string_view>& reads, std::string_view got)
@@ -187,12 +166,8 @@ bool CommandPath::CheckWire(const std::vector<std::string_view>& reads, std::str
     // had been silent long enough, but never inside one.
     std::size_t nBoxes = 0;
     std::string_view rest = got;
-    auto SkipKeepAlives = [&rest] {
-        while (rest.starts_with(wire::kKeepAlive))
-            rest.remove_prefix(wire::kKeepAlive.size());
-    };
     for (std::size_t i = 0; i < reads.size(); ++i) {
-        SkipKeepAlives();
+        rest = wire::SkipKeepAlives(rest);
         const wire::Answer answer = wire::ExpectedAnswer(reads[i]);
         const std::string expected = answer.Bytes();
         if (!rest.starts_with(expected)) {
@@ -207,13 +182,12 @@ bool CommandPath::CheckWire(const std::vector<std::string_view>& reads, std::str
             ++nBoxes;
         }
     }
-    SkipKeepAlives();
+    rest = wire::SkipKeepAlives(rest);
     if (!rest.empty())
         return Fail("bytes after the last answer: \"" + wire::Visible(rest) + "\"");
     if (nBoxes != SeenBoxTexts().size())
         return Fail(std::to_string(SeenBoxTexts().size()) + " message boxes, " + std::to_string(nBoxes)
             + " expected");
-    m_nBoxes += nBoxes;
     return true;
 }
 

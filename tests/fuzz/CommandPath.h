@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/WireClient.h"
+
 class CommandPath {
 public:
     // Connects the client and waits until the program serves it; opens the log pane.
@@ -20,18 +22,15 @@ public:
     // mode is set as asked first. Returns false with the reason in Error() on any wrong byte.
     bool Feed(std::string_view bytes, bool bInternalLog);
 
-    std::uint64_t Boxes() const { return m_nBoxes; }
-
 private:
     bool Fail(std::string why);
     bool Pump(std::uint64_t nSentTotal);
     bool CheckWire(const std::vector<std::string_view>& reads, std::string_view got);
     bool CheckPane(const std::vector<std::string_view>& reads, bool bInternalLog);
 
-    int m_client = -1;
+    wire::WireClient m_client;
     int m_served = -1; // the program's end of the same connection, for its receive counters
     std::uint64_t m_nSent = 0;
-    std::uint64_t m_nBoxes = 0;
     std::string m_error;
 };
 

@@ -1,7 +1,5 @@
 #include "Loopback.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <linux/sockios.h>
@@ -9,7 +7,6 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace loopback {
 
@@ -21,22 +18,6 @@ bool SameEndpoint(const sockaddr_in& a, const sockaddr_in& b)
 }
 
 } // namespace
-
-int Connect(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 int FindOtherEnd(int client)
 {
@@ -75,38 +56,6 @@ int Unread(int fd)
 {
     int n = 0;
     return ::ioctl(fd, SIOCINQ, &n) == 0 ? n : -1;
-}
-
-bool SendAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-bool ReadAvailable(int fd, std::string& into)
-{
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0) {
-            into.append(buf, std::size_t(n));
-            continue;
-        }
-        if (n == 0)
-            return false;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
-}
-
-void Close(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
 }
 
 } // namespace loopback

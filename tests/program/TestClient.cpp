@@ -2,14 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-constexpr unsigned short kPort = 24066;
-}
 
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs)
 {
@@ -30,54 +22,24 @@ void Pump(int ms)
 
 // ---- TestClient
 
-TestClient::~TestClient()
-{
-    Close();
-}
-
 bool TestClient::Connect()
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
-        return false;
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(kPort);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // Loopback: the connection completes in the listener's backlog, whether or not it is accepted yet.
-    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        Close();
-        return false;
-    }
-    return true;
+    // One try: on loopback the connection completes in the listener's backlog, whether or not it is
+    // accepted yet.
+    return m_client.Connect(wire::kDevicePort, wire::milliseconds(0));
 }
 
 void TestClient::Send(const std::string& bytes)
 {
-    size_t nSent = 0;
-    while (nSent < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.data() + nSent, bytes.size() - nSent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        nSent += size_t(n);
-    }
+    m_client.Send(bytes);
 }
 
 void TestClient::Poll()
 {
-    if (m_fd < 0)
-        return;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            m_received.append(buffer, size_t(n));
-            continue;
-        }
-        if (n == 0)
-            m_bEof = true;
-        return;
-    }
+    const wire::Received got = m_client.ReadAvailable();
+    m_received += got.bytes;
+    if (got.eof)
+        m_bEof = true;
 }
 
 bool TestClient::WaitFor(const std::function<bool(const std::string&)>& pred, int timeoutMs)
@@ -101,11 +63,4 @@ std::string TestClient::Take()
     std::string s;
     s.swap(m_received);
     return s;
-}
-
-void TestClient::Close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }

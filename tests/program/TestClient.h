@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "support/WireClient.h"
+
 // Pumps the event loop until pred holds or timeoutMs have passed; returns pred's last value.
 bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
 // Pumps the event loop for ms.
@@ -14,11 +16,6 @@ void Pump(int ms);
 // A TCP client on 127.0.0.1 that never blocks the event loop: every wait pumps it.
 class TestClient {
 public:
-    TestClient() = default;
-    ~TestClient();
-    TestClient(const TestClient&) = delete;
-    TestClient& operator=(const TestClient&) = delete;
-
     bool Connect();
     void Send(const std::string& bytes);
     // Reads what has arrived so far.
@@ -31,10 +28,10 @@ public:
     const std::string& Received() const { return m_received; }
     std::string Take();
     bool PeerClosed() const { return m_bEof; }
-    void Close();
+    void Close() { m_client.Close(); }
 
 private:
-    int m_fd = -1;
+    wire::WireClient m_client;
     std::string m_received;
     bool m_bEof = false;
 };

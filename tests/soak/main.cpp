@@ -7,9 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +23,7 @@
 #include "app/Kestro.h"
 #include "res/Resources.h"
 #include "res/resource.h"
+#include "support/BoxCloser.h"
 #include "ui/KestroDlg.h"
 
 namespace {
@@ -39,27 +37,6 @@ constexpr int kSampleMs = 1000;
 
 const int kClickable[] = { IDC_SHAKE_NO, IDC_SHAKE_YES, IDC_STROKE_NO, IDC_STROKE_LOW, IDC_STROKE_MID,
     IDC_STROKE_STRONG, IDC_PRESS_NO, IDC_PRESS_LOW, IDC_PRESS_MID, IDC_PRESS_STRONG, IDC_SEND_STATUS };
-
-class BoxCloser : public QObject {
-public:
-    int nBoxes = 0;
-
-protected:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Show) {
-            if (auto* pBox = qobject_cast<QMessageBox*>(pObject)) {
-                ++nBoxes;
-                QPointer<QMessageBox> guard(pBox);
-                QTimer::singleShot(0, pBox, [guard] {
-                    if (guard)
-                        guard->accept();
-                });
-            }
-        }
-        return false;
-    }
-};
 
 struct Sample {
     double seconds;
@@ -98,7 +75,8 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName("kestro");
     AfxSetResources(KestroResources());
-    BoxCloser closer;
+    int nBoxes = 0;
+    BoxCloser closer([&nBoxes](QMessageBox*) { ++nBoxes; });
     app.installEventFilter(&closer);
 
     std::atomic<bool> stop { false };
@@ -186,7 +164,7 @@ int main(int argc, char** argv)
         static_cast<unsigned long long>(client.counts.answers),
         static_cast<unsigned long long>(client.counts.reports),
         static_cast<unsigned long long>(client.counts.keepAlives), static_cast<unsigned long long>(nClicks),
-        static_cast<unsigned long long>(nFolds), closer.nBoxes);
+        static_cast<unsigned long long>(nFolds), nBoxes);
     int status = 0;
     if (!wrong.empty()) {
         std::printf("soak: FAILED: %s\n", wrong.c_str());

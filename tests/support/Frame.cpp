@@ -29,6 +29,13 @@ std::string Frame(std::string_view text)
     return std::string(text) + digits + "\r";
 }
 
+std::string_view SkipKeepAlives(std::string_view bytes)
+{
+    while (bytes.starts_with(kKeepAlive))
+        bytes.remove_prefix(kKeepAlive.size());
+    return bytes;
+}
+
 std::string Visible(std::string_view bytes)
 {
     std::string out;

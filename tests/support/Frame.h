@@ -16,5 +16,7 @@ std::string Visible(std::string_view bytes);
 
 // The keep-alive as it goes on the wire.
 inline const std::string kKeepAlive = "DA76\r";
+// What follows the keep-alives at the start of bytes.
+std::string_view SkipKeepAlives(std::string_view bytes);
 
 } // namespace wire

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -57,24 +56,6 @@ long UnreadInTable(const char* path, unsigned localPort, unsigned remotePort)
 WireClient::~WireClient()
 {
     Close();
-}
-
-WireClient::WireClient(WireClient&& other) noexcept
-{
-    *this = std::move(other);
-}
-
-WireClient& WireClient::operator=(WireClient&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_eof = other.m_eof;
-        m_connectedAt = other.m_connectedAt;
-        m_pending = std::move(other.m_pending);
-        m_pendingTimes = std::move(other.m_pendingTimes);
-    }
-    return *this;
 }
 
 bool WireClient::Connect(std::uint16_t port, milliseconds deadline)
@@ -200,18 +181,13 @@ Received WireClient::ReadUntilQuiet(milliseconds quiet, milliseconds total)
     return Take(m_pending.size());
 }
 
-Received WireClient::ReadUntil(std::string_view seq, milliseconds timeout)
+Received WireClient::ReadAvailable()
 {
-    auto deadline = Clock::now() + timeout;
-    for (;;) {
-        auto at = m_pending.find(seq);
-        if (at != std::string::npos)
-            return Take(at + seq.size());
-        int left = RemainingMs(deadline);
-        if (left == 0 || m_eof)
-            return Take(m_pending.size());
-        Fill(milliseconds(left));
+    for (std::size_t before = std::string::npos; before != m_pending.size();) {
+        before = m_pending.size();
+        Fill(milliseconds(0));
     }
+    return Take(m_pending.size());
 }
 
 bool WireClient::WaitEof(milliseconds timeout, std::string* before)

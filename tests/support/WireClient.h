@@ -29,10 +29,11 @@ public:
     ~WireClient();
     WireClient(const WireClient&) = delete;
     WireClient& operator=(const WireClient&) = delete;
-    WireClient(WireClient&& other) noexcept;
-    WireClient& operator=(WireClient&& other) noexcept;
+    WireClient(WireClient&&) = delete;
+    WireClient& operator=(WireClient&&) = delete;
 
-    // Connects to 127.0.0.1:port, retrying until the deadline (the program may still be starting).
+    // Connects to 127.0.0.1:port, retrying until the deadline (the program may still be starting);
+    // a zero deadline makes one try.
     bool Connect(std::uint16_t port = kDevicePort, milliseconds deadline = milliseconds(5000));
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
@@ -46,8 +47,8 @@ public:
     Received ReadExactly(std::size_t n, milliseconds timeout);
     // Whatever arrives until nothing more has come for `quiet`, bounded by `total`.
     Received ReadUntilQuiet(milliseconds quiet, milliseconds total);
-    // Up to and including the first occurrence of seq, or what came before the deadline.
-    Received ReadUntil(std::string_view seq, milliseconds timeout);
+    // What has arrived by now, without waiting.
+    Received ReadAvailable();
     // True when the peer ends the stream (or resets) before the deadline; bytes that came first
     // are stored in *before when given.
     bool WaitEof(milliseconds timeout, std::string* before = nullptr);
