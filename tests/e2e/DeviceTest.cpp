@@ -44,7 +44,6 @@ void DeviceTest::TearDown()
         // A keep-alive can only come before the echo: the echo and its reply leave in one go.
         if (!expected.starts_with(wire::kKeepAlive) && got.starts_with(wire::kKeepAlive)) {
             got.erase(0, wire::kKeepAlive.size());
-            ++m_skippedKeepAlives;
             continue;
         }
         break;

@@ -34,5 +34,4 @@ protected:
 
     wire::KestroProcess m_app;
     wire::WireClient m_client;
-    int m_skippedKeepAlives = 0;
 };
