@@ -118,10 +118,19 @@ QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
     pEdit->setReadOnly(dwStyle & ES_READONLY);
     pEdit->setUndoRedoEnabled(false);
     pEdit->document()->setUndoRedoEnabled(false);
+    // ES_AUTOHSCROLL: long lines run on and scroll sideways with the caret; each scroll
+    // bar only where the style asks for one.
     pEdit->setLineWrapMode((dwStyle & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     pEdit->setVerticalScrollBarPolicy(
         (dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pEdit->setHorizontalScrollBarPolicy(
+        (dwStyle & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // The caret is the focus cue, read-only or not: it shows once Tab reaches the pane, and stays
+    // at the top left where the newest text comes in unless the user moves it.
+    pEdit->setTextInteractionFlags(pEdit->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    QTextCursor caret = pEdit->textCursor();
+    caret.setKeepPositionOnInsert(true);
+    pEdit->setTextCursor(caret);
     if (!(dwStyle & WS_BORDER))
         pEdit->setFrameShape(QFrame::NoFrame);
 

@@ -1,28 +1,13 @@
 #include "Dialog.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QScreen>
 
 #include "App.h"
+#include "DialogWidget.h"
 #include "ModalLoops.h"
 #include "WndImpl.h"
 
 namespace {
-
-// Centres the window over its owner, or on the screen when there is none or it is minimised.
-void CentreWindow(QWidget* w, QWidget* pOwner)
-{
-    QRect area;
-    if (pOwner && pOwner->isVisible() && !pOwner->isMinimized())
-        area = pOwner->frameGeometry();
-    else if (QScreen* pScreen = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-        area = pScreen->availableGeometry();
-    if (area.isEmpty())
-        return;
-    const QSize frame = w->frameGeometry().size();
-    w->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-}
 
 // The first visible, enabled tab stop in template order.
 QWidget* FirstTabStop(const CWnd::Impl& d)
@@ -75,7 +60,7 @@ INT_PTR CDialog::DoModal()
 
     if (!afx_ui::CreateDialogWindow(this, *pTemplate, pOwnerWidget, pOwner))
         return -1;
-    auto* pWindow = static_cast<QDialog*>(m_pImpl->widget.data());
+    auto* pWindow = static_cast<afx_ui::DialogWidget*>(m_pImpl->widget.data());
 
     afx_modal::Loop loop;
     loop.pDialog = this;
@@ -85,7 +70,7 @@ INT_PTR CDialog::DoModal()
 
     const BOOL bDefaultFocus = OnInitDialog();
     if (!loop.bEndRequested && pWindow == m_pImpl->widget) {
-        CentreWindow(pWindow, pOwnerWidget);
+        pWindow->Centre(pOwnerWidget);
         pWindow->show();
         if (bDefaultFocus)
             if (QWidget* pFirst = FirstTabStop(*m_pImpl))

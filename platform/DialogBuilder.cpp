@@ -4,13 +4,12 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <cstdlib>
 #include <strings.h>
 
+#include "DialogControls.h"
 #include "DialogWidget.h"
 #include "WindowList.h"
 #include "WndImpl.h"
@@ -77,12 +76,12 @@ struct Builder {
         CWnd::Impl& c = *pCtrl->m_pImpl;
         if (type == BS_GROUPBOX) {
             c.kind = Kind::GroupBox;
-            return new QGroupBox(ToQt(item.pszText), pWindow);
+            return new GroupBox(ToQt(item.pszText), pWindow);
         }
         QAbstractButton* pButton = nullptr;
         if (type == BS_AUTORADIOBUTTON) {
             c.kind = Kind::RadioButton;
-            auto* pRadio = new QRadioButton(ToQt(item.pszText), pWindow);
+            auto* pRadio = new RadioButton(ToQt(item.pszText), pWindow);
             // Qt would join all sibling radios into one group: each WS_GROUP starts a group of ours.
             pRadio->setAutoExclusive(false);
             if (!pGroup || (item.dwStyle & WS_GROUP)) {
