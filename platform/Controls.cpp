@@ -6,6 +6,7 @@
 #include "Controls.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -97,6 +98,19 @@ public:
         m_nPending = 0;
     }
 
+protected:
+    void focusInEvent(QFocusEvent* pEvent) override
+    {
+        // Tab brings the caret to the top left, where the newest text stands, so the cue is in view.
+        const Qt::FocusReason reason = pEvent->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && !textCursor().hasSelection()) {
+            Flush();
+            moveCursor(QTextCursor::Start);
+        }
+        QPlainTextEdit::focusInEvent(pEvent);
+    }
+
 private:
     std::vector<QString> m_pending; // in the order inserted
     long m_nPending = 0;
@@ -125,12 +139,8 @@ QWidget* MakeRichEdit(CRichEditCtrl* pCtrl, QWidget* pParent, DWORD dwStyle)
         (dwStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     pEdit->setHorizontalScrollBarPolicy(
         (dwStyle & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    // The caret is the focus cue, read-only or not: it shows once Tab reaches the pane, and stays
-    // at the top left where the newest text comes in unless the user moves it.
+    // The caret is the focus cue, read-only or not (see focusInEvent).
     pEdit->setTextInteractionFlags(pEdit->textInteractionFlags() | Qt::TextSelectableByKeyboard);
-    QTextCursor caret = pEdit->textCursor();
-    caret.setKeepPositionOnInsert(true);
-    pEdit->setTextCursor(caret);
     if (!(dwStyle & WS_BORDER))
         pEdit->setFrameShape(QFrame::NoFrame);
 

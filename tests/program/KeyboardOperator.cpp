@@ -148,8 +148,9 @@ TEST_F(KeyboardOperatorTest, TabPassesTheRadioButtonsByAndReachesTheShownPane)
         Dlg().SendStatus();
         Dlg().SendStatus();
         EXPECT_NE(PaneText(), "");
-        Press(Qt::Key_Tab);
         auto* pPane = static_cast<QPlainTextEdit*>(Control(IDC_LOG));
+        EXPECT_FALSE(pPane->textCursor().hasSelection()); // records come in unselected
+        Press(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), pPane);
         EXPECT_TRUE(pPane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
         // At the top left, where the newest record stands, in view.
