@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -110,6 +111,9 @@ int DescriptorsBackTo(pid_t pid, int before)
 // 20 ms and the next one starts at once.
 int ConnectAndCloseUntil(wire::Clock::time_point until)
 {
+    // A real attacker's loop runs on its own host. Here it shares the cores with the program and the
+    // served client's reader, and a lower priority keeps it from taking their time slices.
+    ::setpriority(PRIO_PROCESS, ::gettid(), 10);
     int connected = 0;
     while (wire::Clock::now() < until) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -280,11 +284,13 @@ TEST_P(FloodTest, FewBoxesStandAndTheRestReachStderr)
     const wire::Received keepAlive = m_client.ReadExactly(wire::kKeepAlive.size(), 4s);
     EXPECT_EQ(wire::Visible(keepAlive.bytes), "DA76\\r");
     const long long keepAliveMs = MsBetween(answered, keepAlive.first);
-    EXPECT_GE(keepAliveMs, 1850);
+    EXPECT_GE(keepAliveMs, 1900);
     EXPECT_LE(keepAliveMs, 2700);
 
     const long rssAfter = ResidentKiB(m_app.Pid());
-    EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
+    if (kResidentMemoryIsTheProgramsOwn) {
+        EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
+    }
     const int fdsAfter = DescriptorsBackTo(m_app.Pid(), fdsBefore);
     EXPECT_EQ(fdsAfter, fdsBefore);
     std::printf("flood of %d %s: %lld ms; rss %ld -> %ld kB; descriptors %d -> %d; keep-alive %lld ms after "
@@ -344,7 +350,9 @@ TEST_F(DeviceTest, ChurnNeverStarvesTheServedClient)
     const int fdsAfter = DescriptorsBackTo(m_app.Pid(), fdsBefore);
     EXPECT_EQ(fdsAfter, fdsBefore);
     const long rssAfter = ResidentKiB(m_app.Pid());
-    EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
+    if (kResidentMemoryIsTheProgramsOwn) {
+        EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
+    }
     EXPECT_FALSE(m_app.HasExited());
     std::printf("churn: %d connections in %d s (%d a second) by %d peers, %d refused by the program; "
                 "%zu keep-alives, worst gap %lld ms; identity answered in %lld ms; rss %ld -> %ld kB; "
