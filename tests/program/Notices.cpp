@@ -68,7 +68,7 @@ class NoticeTest : public ProgramTest, public testing::WithParamInterface<Notice
 TEST_P(NoticeTest, FewBoxesStandAndConnectionLostStillShows)
 {
     const NoticeFlood& c = GetParam();
-    std::size_t nMostOpen = 0;
+    std::size_t nMostDuringFlood = 0, nMostOpen = 0;
     bool bLostShown = false;
     std::string wrong;
     testing::internal::CaptureStderr();
@@ -89,6 +89,8 @@ TEST_P(NoticeTest, FewBoxesStandAndConnectionLostStillShows)
         QObject::connect(&sampler, &QTimer::timeout, [&] {
             const std::vector<QMessageBox*> boxes = OpenBoxes();
             nMostOpen = std::max(nMostOpen, boxes.size());
+            if (!bFlooded)
+                nMostDuringFlood = std::max(nMostDuringFlood, boxes.size());
             if (bFlooded && served.IsOpen()) {
                 peers.join();
                 served.Close();
@@ -111,13 +113,14 @@ TEST_P(NoticeTest, FewBoxesStandAndConnectionLostStillShows)
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(code, IDCLOSE);
     EXPECT_TRUE(bLostShown);
+    EXPECT_EQ(nMostDuringFlood, std::size_t(kMostNoticeBoxes));
     EXPECT_EQ(nMostOpen, std::size_t(kMostNoticeBoxes + 1)) << "notice boxes and Connection Lost";
     int nNotices = 0;
     for (auto at = err.find(c.notice); at != std::string::npos; at = err.find(c.notice, at + 1))
         ++nNotices;
     EXPECT_EQ(nNotices, kFlood);
-    std::printf(
-        "%s: %d notices, at most %zu boxes open at once with Connection Lost\n", c.name, kFlood, nMostOpen);
+    std::printf("%s: %d notices, at most %zu boxes open at once during the flood, %zu with Connection Lost\n",
+        c.name, kFlood, nMostDuringFlood, nMostOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flood, NoticeTest,
