@@ -29,6 +29,7 @@ CHECK_CXX ?= clang++-14
 CTEST_ARGS ?=
 FUZZ_SECONDS ?= 600
 SOAK_SECONDS ?= 600
+CHURN_SECONDS ?= 60
 
 check-configure: deps
 	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_CXX_COMPILER=$(CHECK_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -47,10 +48,13 @@ fuzz: check-configure
 	scripts/fuzz $(CHECK_BUILD) $(FUZZ_SECONDS)
 
 # The real program in-process under a steady client, clicks and log-pane folds for SOAK_SECONDS, in
-# the ordinary build, so that its memory figures are the program's own.
+# the ordinary build, so that its memory figures are the program's own; then the built program while
+# peers connect and close as fast as they can for CHURN_SECONDS.
 soak: build
 	@cmake --build $(BUILD) -j$(JOBS) --target kestro_soak
 	tests/run-isolated $(BUILD)/tests/soak/kestro_soak $(SOAK_SECONDS) 2>$(BUILD)/soak-stderr.log
+	KESTRO_CHURN_SECONDS=$(CHURN_SECONDS) KESTRO_BIN=$(BUILD)/kestro tests/run-isolated \
+		$(BUILD)/tests/test_e2e --gtest_filter=DeviceTest.ChurnNeverStarvesTheServedClient
 
 clean:
 	rm -rf $(BUILD) $(CHECK_BUILD)

@@ -46,12 +46,17 @@ public:
     int IsAnotherInstanceRunning();
     int SendKeepAlive();
 
+    // Notices that a peer can raise as often as it likes (app/).
+    void ShowNotice(LPCTSTR lpszText, UINT nType, UINT nIDHelp = 0);
+    void ShowNotice(UINT nIDPrompt, UINT nType);
+
     CPtrList m_listClients;
     CListeningSocket* m_pListenSocket = nullptr;
     CSimulatorDlg* m_pDlg = nullptr;
     CString m_strTitle;
     UINT m_nTimerID = 0;
     int m_nKeepAliveCount = 0;
+    int m_nNoticeBoxes = 0; // notice boxes open at this moment
 };
 
 extern CSimulatorApp theApp;

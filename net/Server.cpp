@@ -33,7 +33,7 @@ void CSimulatorApp::AcceptClient()
     if (m_listClients.GetCount() > 1) {
         // The device serves one controller per run; the newcomer is shut out before the box shows.
         DropClient(pSocket);
-        AfxMessageBox(IDS_ONE_CLIENT, MB_ICONHAND);
+        ShowNotice(IDS_ONE_CLIENT, MB_ICONHAND);
     } else {
         StartTimer();
     }

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+#include "Console.h"
 #include "WndImpl.h"
 
 bool afx_ui::g_bFrameworkLoopRuns = false;
@@ -111,8 +111,8 @@ int AfxWinMain(int argc, char** argv)
     if (IsUnset("QT_QPA_PLATFORM")) {
         if (IsUnset("DISPLAY") && IsUnset("WAYLAND_DISPLAY")) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            std::fprintf(stderr,
-                "%s: no display found; running without a window on Qt's offscreen platform\n", name.c_str());
+            afx_ui::ConsoleLine(
+                name, "no display found; running without a window on Qt's offscreen platform");
         } else if (IsUnset("WAYLAND_DISPLAY")) {
             setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
             bMayFallBack = true;
@@ -120,6 +120,7 @@ int AfxWinMain(int argc, char** argv)
     }
 
     afx_ui::SetProcessDefaults();
+    afx_ui::EscapeQtMessages();
 
     // The application object outlives this function (its destructor runs at exit and deletes
     // windows and sockets), so the QApplication is never deleted either.
@@ -127,13 +128,12 @@ int AfxWinMain(int argc, char** argv)
     auto* pQApp = new QApplication(s_argc, argv);
     pQApp->setQuitOnLastWindowClosed(false);
     if (bMayFallBack && afx_ui::IsOffscreen())
-        std::fprintf(stderr,
-            "%s: the display cannot be used; running without a window on Qt's offscreen platform\n",
-            name.c_str());
+        afx_ui::ConsoleLine(
+            name, "the display cannot be used; running without a window on Qt's offscreen platform");
 
     CWinApp* pApp = g_pApp;
     if (!pApp) {
-        std::fprintf(stderr, "%s: no application object\n", name.c_str());
+        afx_ui::ConsoleLine(name, "no application object");
         return 1;
     }
     if (!pApp->m_pszAppName) {

@@ -4,6 +4,7 @@
 #include "App.h"
 #include "Clock.h"
 #include "Collections.h"
+#include "Console.h"
 #include "Controls.h"
 #include "Dialog.h"
 #include "MessageBox.h"

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdio>
 
 #include "App.h"
+#include "Console.h"
 #include "ModalLoops.h"
 #include "String.h"
 #include "WndImpl.h"
@@ -25,32 +25,24 @@ QMessageBox::Icon IconFor(UINT nType)
     }
 }
 
-CString AppName()
-{
-    if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pszAppName)
-        return CString(pApp->m_pszAppName);
-    return QCoreApplication::instance() ? afx_ui::FromQt(QCoreApplication::applicationName()) : CString();
-}
-
 } // namespace
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
-    const CString strName = AppName();
+    const std::string strName = afx_ui::ApplicationName();
     const char* pszText = lpszText ? lpszText : "";
     // Without a screen nobody sees the box: say it on stderr as well.
     const bool bWidgets = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!bWidgets || afx_ui::IsOffscreen()) {
-        std::fprintf(stderr, "%s: %s\n", strName.GetString(), pszText);
-        std::fflush(stderr);
-    }
+    if (!bWidgets || afx_ui::IsOffscreen())
+        afx_ui::ConsoleLine(strName, pszText);
     if (!bWidgets)
         return IDOK;
 
     // While the main window exists it owns the box, through its innermost modal pop-up.
     QWidget* pOwner = afx_modal::OwnerWidget(AfxGetMainWnd());
 
-    QMessageBox box(IconFor(nType), afx_ui::ToQt(strName), afx_ui::ToQt(pszText), QMessageBox::Ok, pOwner);
+    QMessageBox box(
+        IconFor(nType), afx_ui::ToQt(strName.c_str()), afx_ui::ToQt(pszText), QMessageBox::Ok, pOwner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
 

@@ -3,10 +3,25 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 
 #include "FdNotifier.h"
 #include "SocketCalls.h"
+
+namespace {
+
+// Out of descriptors (or kernel memory), accept leaves the connection queued and the listener
+// stays readable: trying again at once would spin. It waits this long instead, and so does the
+// newcomer, until a descriptor comes free.
+constexpr int kAcceptPauseMs = 100;
+
+bool IsOutOfResources(int nErr)
+{
+    return nErr == EMFILE || nErr == ENFILE || nErr == ENOBUFS || nErr == ENOMEM;
+}
+
+} // namespace
 
 const CRuntimeClass CAsyncSocket::classCAsyncSocket { "CAsyncSocket", &CObject::classCObject };
 const CRuntimeClass CSocket::classCSocket { "CSocket", &CAsyncSocket::classCAsyncSocket };
@@ -34,6 +49,7 @@ struct CAsyncSocket::Impl {
             pNotifier->setEnabled(bEnable);
     }
     void Unwatch();
+    void PauseAccepting();
     static void Notify(std::shared_ptr<CAsyncSocket*> pOwner);
 };
 
@@ -53,6 +69,20 @@ void CAsyncSocket::Impl::Unwatch()
     pNotifier->setEnabled(false);
     pNotifier->deleteLater();
     pNotifier = nullptr;
+}
+
+void CAsyncSocket::Impl::PauseAccepting()
+{
+    Enable(false);
+    QSocketNotifier* p = pNotifier;
+    if (!p)
+        return;
+    QTimer::singleShot(kAcceptPauseMs, p, [pOwner = pOwner, p] {
+        // Unless the socket has been closed meanwhile (its notifier only waits to be deleted).
+        CAsyncSocket* pSocket = *pOwner;
+        if (pSocket && pSocket->m_pImpl->pNotifier == p)
+            p->setEnabled(true);
+    });
 }
 
 void CAsyncSocket::Impl::Notify(std::shared_ptr<CAsyncSocket*> pOwner)
@@ -144,7 +174,10 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& rConnectedSocket)
     const int fd = afx_sys::AcceptTcp(m_pImpl->fd);
     const int nErr = errno;
     m_pImpl->bNotified = false;
-    m_pImpl->Enable(true); // the next connection offered notifies again
+    if (fd < 0 && IsOutOfResources(nErr))
+        m_pImpl->PauseAccepting();
+    else
+        m_pImpl->Enable(true); // the next connection offered notifies again
     if (fd < 0) {
         m_nLastError = nErr;
         return FALSE;

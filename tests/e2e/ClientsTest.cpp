@@ -94,3 +94,19 @@ TEST_F(DeviceTest, KeepAlivesGoOnWhileConnectionLostWaits)
     EXPECT_LE(gap, 2700);
     EXPECT_FALSE(m_app.HasExited());
 }
+
+TEST_F(DeviceTest, ClientTextReachesStderrEscaped)
+{
+    // ESC and BEL would steer the operator's terminal, and an LF would forge a line of the
+    // program's own; bytes from 0x7F up are shown as numbers too.
+    const std::string app = wire::KestroProcess::AppName();
+    const std::string command = "SE_\x1b]0;x\x07\n" + app + ": " + kConnectionLost + "\r\x7f\xe9";
+    ASSERT_TRUE(Exchange(command, command));
+    const std::string shown
+        = "Command not implemented:SE_\\x1B]0;x\\x07\\n" + app + ": " + kConnectionLost + "\\r\\x7F\\xE9\n";
+    EXPECT_TRUE(m_app.WaitMessage(shown, 3s)) << m_app.Stderr();
+    const std::string err = m_app.Stderr();
+    EXPECT_EQ(err.find_first_of("\x1b\x07\r\x7f\xe9"), std::string::npos) << wire::Visible(err);
+    EXPECT_EQ(("\n" + err).find("\n" + app + ": " + kConnectionLost), std::string::npos) << "a forged line";
+    EXPECT_TRUE(Exchange("WAY", "WAY" + Frame("ID_KTQ3 01.00")));
+}

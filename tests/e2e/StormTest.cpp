@@ -1,10 +1,13 @@
-// A storm of newcomers while one client is served: each is accepted and closed without a byte, the
-// served client's answers and keep-alives go on, and every descriptor the storm cost comes back.
+// Hostile load while one client is served: a storm of newcomers, floods of what opens a box, and
+// peers that connect and close as fast as they can. Each newcomer is accepted and closed without a
+// byte, only a few boxes stand at once, the served client's answers and keep-alives go on, and
+// every descriptor and nearly all the memory the load cost comes back.
 #include "e2e/DeviceTest.h"
 #include "support/ProcFigures.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -12,12 +15,14 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kNewcomers = 200;
+const char* const kOneClient = "VUR Server does not support more than one client";
 
 struct StormOutcome {
     int closedWithoutByte = 0; // accepted, then closed in the orderly way before a byte came
@@ -85,6 +90,85 @@ StormOutcome Storm(int count, std::chrono::milliseconds deadline)
     return out;
 }
 
+long long MsBetween(wire::Clock::time_point a, wire::Clock::time_point b)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
+}
+
+// The program's descriptors once they have come back to `before`, or what they are after 10 s.
+int DescriptorsBackTo(pid_t pid, int before)
+{
+    int now = OpenDescriptors(pid).total;
+    for (auto until = wire::Clock::now() + 10s; now != before && wire::Clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+        now = OpenDescriptors(pid).total;
+    }
+    return now;
+}
+
+// One peer that connects and closes at once, again and again, until `until`; a connection counts
+// once the handshake is through. A full backlog drops handshakes: such a try is given up after
+// 20 ms and the next one starts at once.
+int ConnectAndCloseUntil(wire::Clock::time_point until)
+{
+    // A real attacker's loop runs on its own host. Here it shares the cores with the program and the
+    // served client's reader, and a lower priority keeps it from taking their time slices.
+    ::setpriority(PRIO_PROCESS, ::gettid(), 10);
+    int connected = 0;
+    while (wire::Clock::now() < until) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(wire::kDevicePort);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        if (rc != 0 && errno == EINPROGRESS) {
+            pollfd p { fd, POLLOUT, 0 };
+            int err = 0;
+            socklen_t len = sizeof err;
+            rc = ::poll(&p, 1, 2) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0
+                ? 0
+                : -1;
+        }
+        if (rc == 0)
+            ++connected;
+        ::close(fd);
+    }
+    return connected;
+}
+
+int EnvSeconds(const char* pszName, int nDefault)
+{
+    const char* psz = std::getenv(pszName);
+    return psz && std::atoi(psz) > 0 ? std::atoi(psz) : nDefault;
+}
+
+// A flood of one kind of what opens a box, under a 1 MiB stack.
+struct FloodCase {
+    const char* name;
+    const char* notice; // the box's text, which reaches stderr once per arrival
+    bool newcomers; // connect-and-close peers; otherwise "SE_" commands of the served client
+};
+
+void PrintTo(const FloodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FloodTest : public DeviceTest, public ::testing::WithParamInterface<FloodCase> {
+protected:
+    void SetUp() override
+    {
+        // As `ulimit -s 1024` would: each box that stands nests a loop on this stack.
+        m_app.SetStackLimit(1 << 20);
+        DeviceTest::SetUp();
+    }
+};
+
+constexpr int kFlood = 3000;
+
 } // namespace
 
 TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
@@ -141,8 +225,8 @@ TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
 
     EXPECT_EQ(storm.closedWithoutByte, kNewcomers)
         << "bytes " << storm.gotBytes << ", reset " << storm.reset << ", unfinished " << storm.unfinished;
-    EXPECT_TRUE(m_app.WaitMessage("VUR Server does not support more than one client", 10s, kNewcomers))
-        << m_app.CountInStderr("VUR Server does not support more than one client") << " refusals shown";
+    EXPECT_TRUE(m_app.WaitMessage(kOneClient, 10s, kNewcomers))
+        << m_app.CountInStderr(kOneClient) << " refusals shown";
 
     long long worstGap = 0;
     for (std::size_t i = 1; i < arrivals.size(); ++i)
@@ -167,4 +251,112 @@ TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
         fdsAfter);
     RecordProperty("storm_ms", static_cast<int>(storm.took.count()));
     RecordProperty("worst_gap_ms", static_cast<int>(worstGap));
+}
+
+TEST_P(FloodTest, FewBoxesStandAndTheRestReachStderr)
+{
+    const FloodCase& c = GetParam();
+    ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    const long rssBefore = ResidentKiB(m_app.Pid());
+    const int fdsBefore = OpenDescriptors(m_app.Pid()).total;
+
+    const auto start = wire::Clock::now();
+    if (c.newcomers) {
+        const StormOutcome storm = Storm(kFlood, 120s);
+        EXPECT_EQ(storm.closedWithoutByte, kFlood)
+            << "bytes " << storm.gotBytes << ", reset " << storm.reset << ", unfinished " << storm.unfinished;
+    } else {
+        // One command per read: each one waits for its echo, which also comes back exactly.
+        for (int i = 0; i < kFlood; ++i) {
+            const std::string command = "SE_" + std::to_string(i);
+            ASSERT_TRUE(Exchange(command, command)) << "command " << i << "\n"
+                                                    << m_app.Stderr().substr(0, 2000);
+        }
+    }
+    const long long floodMs = MsBetween(start, wire::Clock::now());
+    ASSERT_FALSE(m_app.HasExited()) << "status " << m_app.ExitStatus();
+    EXPECT_TRUE(m_app.WaitMessage(c.notice, 10s, kFlood))
+        << m_app.CountInStderr(c.notice) << " of " << kFlood;
+
+    // Served as before: the identity answered, and the keep-alive on time after it.
+    ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    const auto answered = wire::Clock::now();
+    const wire::Received keepAlive = m_client.ReadExactly(wire::kKeepAlive.size(), 4s);
+    EXPECT_EQ(wire::Visible(keepAlive.bytes), "DA76\\r");
+    const long long keepAliveMs = MsBetween(answered, keepAlive.first);
+    EXPECT_GE(keepAliveMs, 1900);
+    EXPECT_LE(keepAliveMs, 2700);
+
+    const long rssAfter = ResidentKiB(m_app.Pid());
+    if (kResidentMemoryIsTheProgramsOwn) {
+        EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
+    }
+    const int fdsAfter = DescriptorsBackTo(m_app.Pid(), fdsBefore);
+    EXPECT_EQ(fdsAfter, fdsBefore);
+    std::printf("flood of %d %s: %lld ms; rss %ld -> %ld kB; descriptors %d -> %d; keep-alive %lld ms after "
+                "the answer\n",
+        kFlood, c.name, floodMs, rssBefore, rssAfter, fdsBefore, fdsAfter, keepAliveMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storm, FloodTest,
+    ::testing::Values(FloodCase { "UnimplementedCommands", "Command not implemented:SE_", false },
+        FloodCase { "Newcomers", kOneClient, true }),
+    [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+// Four peers connect and close as fast as they can while the served client stays silent: every
+// keep-alive on time, the identity answered at once when the churn stops, descriptors back to
+// their count and memory nearly so. KESTRO_CHURN_SECONDS sets the length (make soak: 60 s).
+TEST_F(DeviceTest, ChurnNeverStarvesTheServedClient)
+{
+    constexpr int kPeers = 4;
+    const int seconds = EnvSeconds("KESTRO_CHURN_SECONDS", 10);
+    ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    const auto quietSince = wire::Clock::now();
+    const long rssBefore = ResidentKiB(m_app.Pid());
+    const int fdsBefore = OpenDescriptors(m_app.Pid()).total;
+
+    const auto until = wire::Clock::now() + std::chrono::seconds(seconds);
+    std::atomic<int> connections { 0 };
+    std::vector<std::thread> peers;
+    for (int i = 0; i < kPeers; ++i)
+        peers.emplace_back([&] { connections += ConnectAndCloseUntil(until); });
+
+    std::vector<wire::Clock::time_point> arrivals { quietSince };
+    std::string wrong;
+    while (wrong.empty() && wire::Clock::now() < until) {
+        const wire::Received got = m_client.ReadExactly(wire::kKeepAlive.size(), 3s);
+        if (got.bytes != wire::kKeepAlive)
+            wrong = "\"" + wire::Visible(got.bytes) + "\" instead of a keep-alive";
+        else
+            arrivals.push_back(got.first);
+    }
+    for (auto& peer : peers)
+        peer.join();
+    ASSERT_EQ(wrong, "");
+
+    // Right after the churn, the identity is answered at once.
+    m_client.ReadAvailable();
+    const auto sent = wire::Clock::now();
+    ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    const long long answerMs = MsBetween(sent, wire::Clock::now());
+    EXPECT_LE(answerMs, 50);
+
+    long long worstGap = 0;
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+        worstGap = std::max(worstGap, MsBetween(arrivals[i - 1], arrivals[i]));
+    EXPECT_LE(worstGap, 2100) << "the served client waited too long";
+    EXPECT_GE(arrivals.size(), std::size_t(seconds / 2)) << "keep-alives";
+
+    const int fdsAfter = DescriptorsBackTo(m_app.Pid(), fdsBefore);
+    EXPECT_EQ(fdsAfter, fdsBefore);
+    const long rssAfter = ResidentKiB(m_app.Pid());
+    if (kResidentMemoryIsTheProgramsOwn) {
+        EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
+    }
+    EXPECT_FALSE(m_app.HasExited());
+    std::printf("churn: %d connections in %d s (%d a second) by %d peers, %d refused by the program; "
+                "%zu keep-alives, worst gap %lld ms; identity answered in %lld ms; rss %ld -> %ld kB; "
+                "descriptors %d -> %d\n",
+        connections.load(), seconds, connections.load() / seconds, kPeers, m_app.CountInStderr(kOneClient),
+        arrivals.size() - 1, worstGap, answerMs, rssBefore, rssAfter, fdsBefore, fdsAfter);
 }

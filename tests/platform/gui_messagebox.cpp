@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiKit.h"
+#include "platform/Console.h"
 #include "platform/WndImpl.h"
 
 using namespace guitest;
@@ -57,7 +58,7 @@ TEST_F(GuiMessageBox, CaptionIconTextAndOneOkButton)
         EXPECT_EQ(text, QString::fromLatin1("Command not implemented:%s%n\xE9"));
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(nButtons, 1);
-        EXPECT_NE(strErr.find("boxapp: Command not implemented:%s%n\xE9\n"), std::string::npos) << strErr;
+        EXPECT_NE(strErr.find("boxapp: Command not implemented:%s%n\\xE9\n"), std::string::npos) << strErr;
     }
     // From the string table.
     QString text;
@@ -72,6 +73,31 @@ TEST_F(GuiMessageBox, CaptionIconTextAndOneOkButton)
     AfxMessageBox(IDS_GREETING);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(text, QStringLiteral("Hello from the string table"));
+}
+
+// Standard error gets one line per text, whatever bytes the text holds.
+TEST_F(GuiMessageBox, ConsoleTextIsEscaped)
+{
+    CBoxApp app;
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "plain text, % and \\ as they are ~", "plain text, % and \\ as they are ~" },
+        { "CR\rLF\nCRLF\r\n", "CR\\rLF\\nCRLF\\r\\n" },
+        { "ESC\x1B[2J BEL\x07 TAB\t", "ESC\\x1B[2J BEL\\x07 TAB\\x09" },
+        { std::string("NUL\0end", 7), "NUL\\x00end" },
+        { "DEL\x7F high\x80\xE9\xFF", "DEL\\x7F high\\x80\\xE9\\xFF" },
+        { "", "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(afx_ui::EscapeControlChars(c.text), c.shown);
+
+    testing::internal::CaptureStderr();
+    AfxConsoleMessage("first\nboxapp: forged");
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(strErr, "boxapp: first\\nboxapp: forged\n");
 }
 
 // With a main window the box belongs to it, or to the pop-up open above it.

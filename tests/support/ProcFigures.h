@@ -5,6 +5,20 @@
 
 // Resident memory in KiB, or -1.
 long ResidentKiB(pid_t pid);
+// In the AddressSanitizer build freed memory waits in a quarantine of up to 256 MB, so resident
+// memory tells of the sanitizer more than of the program: bounds on it hold in the ordinary build.
+constexpr bool kResidentMemoryIsTheProgramsOwn =
+#if defined(__SANITIZE_ADDRESS__)
+    false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    false;
+#else
+    true;
+#endif
+#else
+    true;
+#endif
 // CPU time used by all threads of the process so far, in nanoseconds, or -1.
 long long CpuNanoseconds(pid_t pid);
 

@@ -2,6 +2,7 @@
 
 #include "support/WireClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,9 +131,14 @@ bool KestroProcess::Start()
     int nul = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (err < 0 || nul < 0)
         return false;
+    rlimit stack {};
+    ::getrlimit(RLIMIT_STACK, &stack);
+    stack.rlim_cur = std::min(rlim_t(m_nStackLimit), stack.rlim_max);
     m_startedAt = Clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {
+        if (m_nStackLimit > 0 && ::setrlimit(RLIMIT_STACK, &stack) != 0)
+            ::_exit(126);
         ::dup2(nul, 0);
         ::dup2(err, 1);
         ::dup2(err, 2);

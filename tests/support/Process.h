@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ public:
     // What the program calls itself in its message boxes: the executable's name, no extension.
     static std::string AppName();
 
+    // The main thread's stack for the next Start(), as `ulimit -s` would set it; 0 keeps ours.
+    void SetStackLimit(std::size_t nBytes) { m_nStackLimit = nBytes; }
     bool Start();
     pid_t Pid() const { return m_pid; }
     std::chrono::steady_clock::time_point StartedAt() const { return m_startedAt; }
@@ -52,6 +55,7 @@ private:
     std::string m_workDir; // ours to remove: holds the stderr file and, unless shared, the runtime dir
     std::string m_runtimeDir;
     std::string m_stderrPath;
+    std::size_t m_nStackLimit = 0;
     pid_t m_pid = -1;
     bool m_reaped = false;
     int m_status = 0;

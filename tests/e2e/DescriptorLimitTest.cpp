@@ -1,0 +1,77 @@
+// At its open-file limit the program cannot take a newcomer: it waits for a descriptor without
+// spinning, serves its client meanwhile, and refuses the newcomer as usual once one is free.
+#include "e2e/DeviceTest.h"
+#include "support/ProcFigures.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The lowest descriptor number the process does not use: the next one it would get.
+int LowestFreeDescriptor(pid_t pid)
+{
+    std::set<int> used;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        used.insert(std::stoi(it->path().filename().string()));
+    int fd = 0;
+    while (used.count(fd))
+        ++fd;
+    return fd;
+}
+
+long long MsSince(wire::Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(wire::Clock::now() - start).count();
+}
+
+} // namespace
+
+TEST_F(DeviceTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
+{
+    const char* const kOneClient = "VUR Server does not support more than one client";
+    ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    const pid_t pid = m_app.Pid();
+    rlimit usual {};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &usual), 0);
+    // As `prlimit --pid <pid> --nofile=<n>` would: every descriptor the program has stays, no new one.
+    const rlimit tight { rlim_t(LowestFreeDescriptor(pid)), usual.rlim_max };
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+
+    // The kernel completes the newcomer's handshake; the program cannot take it.
+    wire::WireClient newcomer;
+    ASSERT_TRUE(newcomer.Connect(wire::kDevicePort, 3s));
+    const long long cpuBefore = CpuNanoseconds(pid);
+    const auto start = wire::Clock::now();
+    std::string heard;
+    EXPECT_FALSE(newcomer.WaitEof(500ms, &heard)) << "the newcomer waits";
+    EXPECT_TRUE(Exchange("SX_", "SX_OKFA\r")) << "the served client is answered meanwhile";
+    const wire::Received keepAlive = m_client.ReadExactly(wire::kKeepAlive.size(), 3s);
+    EXPECT_EQ(wire::Visible(keepAlive.bytes), "DA76\\r");
+    EXPECT_TRUE(Exchange("SA_123xyz", "SA_123xyzOKFA\rSA_1020304C\r"));
+    EXPECT_FALSE(newcomer.WaitEof(500ms, &heard)) << "the newcomer still waits";
+    const long long cpuMs = (CpuNanoseconds(pid) - cpuBefore) / 1000000;
+    const long long waitedMs = MsSince(start);
+    // Near zero, where a busy loop would take a whole core for the wait.
+    EXPECT_LE(cpuMs, waitedMs / 20) << cpuMs << " ms of CPU time in " << waitedMs << " ms";
+    EXPECT_EQ(m_app.CountInStderr(kOneClient), 0);
+
+    // Descriptors again: the newcomer is refused as any other, without a byte.
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &usual, nullptr), 0);
+    const auto freed = wire::Clock::now();
+    EXPECT_TRUE(newcomer.WaitEof(3s, &heard));
+    EXPECT_EQ(wire::Visible(heard), "");
+    const long long refusedMs = MsSince(freed);
+    EXPECT_TRUE(m_app.WaitMessage(kOneClient, 3s)) << m_app.Stderr();
+    EXPECT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    EXPECT_FALSE(m_app.HasExited());
+    std::printf(
+        "descriptor limit: %lld ms of CPU time while a newcomer waited %lld ms; refused %lld ms after "
+        "the limit was lifted\n",
+        cpuMs, waitedMs, refusedMs);
+}
