@@ -28,6 +28,14 @@ public:
     // What the program calls itself in its message boxes: the executable's name, no extension.
     static std::string AppName();
 
+    // Where the window list goes, set before Start: the program's XDG_RUNTIME_DIR (unset when
+    // empty) and, when strPrivateTmp is given, that folder mounted over /tmp for this copy alone,
+    // in a mount namespace of its own (needs root; see CanMountPrivateTmp). Copies given the same
+    // folder share their /tmp.
+    void SetWindowListPlace(std::string strRuntimeDir, std::string strPrivateTmp = {});
+    const std::string& RuntimeDir() const { return m_runtimeDir; }
+    static bool CanMountPrivateTmp();
+
     bool Start();
     pid_t Pid() const { return m_pid; }
     std::chrono::steady_clock::time_point StartedAt() const { return m_startedAt; }
@@ -51,6 +59,7 @@ public:
 private:
     std::string m_workDir; // ours to remove: holds the stderr file and, unless shared, the runtime dir
     std::string m_runtimeDir;
+    std::string m_privateTmp;
     std::string m_stderrPath;
     pid_t m_pid = -1;
     bool m_reaped = false;
