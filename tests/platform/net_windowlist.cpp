@@ -481,6 +481,24 @@ TEST(NetWindowList, DirectoryChecks)
     ::setenv("XDG_RUNTIME_DIR", savedRuntime.constData(), 1);
 }
 
+// The listing is kept between walks, yet every walk sees the directory as it is: an entry planted
+// or removed since, and the directory opened to others (then nothing in it is trusted) or closed again.
+TEST(NetWindowList, WalksSeeTheDirectoryAsItIsNow)
+{
+    const std::string strDir = afx_windows::ListDirectory();
+    ASSERT_FALSE(strDir.empty());
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+    {
+        FakeEntry entry("999999-8", "Fresh", true);
+        EXPECT_NE(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+        ::chmod(strDir.c_str(), 0777);
+        EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+        ::chmod(strDir.c_str(), 0700);
+        EXPECT_NE(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+    }
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+}
+
 // Only entries of our own are listed and asked: an info file of ours beside a socket of ours. A link
 // is never followed, not even to a socket of ours that listens.
 TEST(NetWindowList, ForeignEntriesAreSkippedNeverFollowed)
