@@ -73,11 +73,11 @@ UINT_PTR NextId()
     return s_nLast;
 }
 
-// Makes the descriptor go off no later than the callback is due. An earlier expiry stays: the
-// firing re-arms for the time left.
-void Arm(TimerSlot& slot)
+// Makes the descriptor go off no later than the callback is due. An earlier expiry stays unless
+// bExact: the firing re-arms for the time left.
+void Arm(TimerSlot& slot, bool bExact = false)
 {
-    if (slot.nArmedNs != 0 && slot.nArmedNs <= slot.nDueNs)
+    if (slot.nArmedNs == slot.nDueNs || (!bExact && slot.nArmedNs != 0 && slot.nArmedNs < slot.nDueNs))
         return;
     itimerspec spec {};
     spec.it_value.tv_sec = time_t(slot.nDueNs / 1000000000);
@@ -112,6 +112,10 @@ void OnExpired(TimerSlot& slot)
     slot.bInCallback = true;
     pProc(nullptr, WM_TIMER, nID, TickCount());
     slot.bInCallback = false;
+    // Set anew from its own callback, the keep-alive's way: one wake-up when it is due rather than
+    // an early one and another after it, each of which a busy machine may delay.
+    if (slot.nID)
+        Arm(slot, true);
 }
 
 TimerSlot* TakeSlot()
