@@ -28,6 +28,7 @@ constexpr UINT kMaxElapse = 0x7FFFFFFF;
 
 struct TimerSlot {
     int fd = -1;
+    afx_ui::FdNotifier* pNotifier = nullptr;
     UINT_PTR nID = 0; // 0 while idle
     TIMERPROC pProc = nullptr;
     std::int64_t nPeriodNs = 0;
@@ -128,7 +129,7 @@ TimerSlot* TakeSlot()
         return nullptr;
     auto* pSlot = new TimerSlot;
     pSlot->fd = fd;
-    new afx_ui::FdNotifier(fd, nullptr, [pSlot] { OnExpired(*pSlot); });
+    pSlot->pNotifier = new afx_ui::FdNotifier(fd, nullptr, [pSlot] { OnExpired(*pSlot); });
     Slots().push_back(pSlot);
     return pSlot;
 }
