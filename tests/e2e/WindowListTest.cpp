@@ -110,7 +110,7 @@ TEST_P(WindowListPlace, SecondCopyRefusedWhereTheListWorksOtherwiseSaidOnce)
 {
     const PlaceCase& c = GetParam();
     if (c.bNeedsPrivateTmp && !KestroProcess::CanMountPrivateTmp())
-        GTEST_SKIP() << "needs root and a mount namespace for a private /tmp";
+        GTEST_SKIP() << "a private /tmp cannot be mounted here";
     Scratch scratch;
     ASSERT_FALSE(scratch.strDir.empty());
     const Place place = c.make(scratch.strDir);

@@ -114,7 +114,9 @@ void KestroProcess::SetWindowListPlace(std::string strRuntimeDir, std::string st
 
 bool KestroProcess::CanMountPrivateTmp()
 {
-    return ::geteuid() == 0 && std::system("unshare -m --propagation private true 2>/dev/null") == 0;
+    // A program that lives under /tmp would be hidden by the mount.
+    return ::geteuid() == 0 && !BinaryPath().starts_with("/tmp/")
+        && std::system("unshare -m --propagation private true 2>/dev/null") == 0;
 }
 
 bool KestroProcess::Start()

@@ -29,11 +29,10 @@ public:
     static std::string AppName();
 
     // Where the window list goes, set before Start: the program's XDG_RUNTIME_DIR (unset when
-    // empty) and, when strPrivateTmp is given, that folder mounted over /tmp for this copy alone,
-    // in a mount namespace of its own (needs root; see CanMountPrivateTmp). Copies given the same
-    // folder share their /tmp.
+    // empty) and, when strPrivateTmp is given, that folder mounted over /tmp for this copy alone, in
+    // a mount namespace of its own (see CanMountPrivateTmp). Copies given the same folder share it.
     void SetWindowListPlace(std::string strRuntimeDir, std::string strPrivateTmp = {});
-    const std::string& RuntimeDir() const { return m_runtimeDir; }
+    // Root, mount namespaces, and a program that does not live under /tmp.
     static bool CanMountPrivateTmp();
 
     bool Start();
