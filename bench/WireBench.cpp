@@ -1,11 +1,12 @@
 #include "bench/WireBench.h"
 
 #include "bench/FloorServer.h"
+#include "bench/KeepAliveBench.h"
 #include "bench/RoundTrip.h"
 #include "bench/Stats.h"
 #include "support/CommandModel.h"
-#include "support/ProcFigures.h"
 #include "support/Frame.h"
+#include "support/ProcFigures.h"
 #include "support/Process.h"
 #include "support/WireClient.h"
 
@@ -40,7 +41,8 @@ Trips Interleaved(wire::WireClient& device, wire::WireClient& floor, const std::
 {
     const std::string expected = wire::ExpectedAnswer(cmd).Bytes();
     Trips trips;
-    if (!RoundTrips(floor, cmd, expected, kWarmUp, nullptr) || !RoundTrips(device, cmd, expected, kWarmUp, nullptr))
+    if (!RoundTrips(floor, cmd, expected, kWarmUp, nullptr)
+        || !RoundTrips(device, cmd, expected, kWarmUp, nullptr))
         return {};
     for (int done = 0; done < count; done += kBlock) {
         const int n = std::min(kBlock, count - done);
@@ -141,33 +143,5 @@ void RunWireBench(bool bTripsOnly)
         return;
     }
 
-    // The keep-alive period: ten gaps between eleven firings with the client silent.
-    std::vector<double> periods;
-    Clock::time_point previous {};
-    for (int i = 0; i < 11; ++i) {
-        auto got = device.ReadExactly(wire::kKeepAlive.size(), 4s);
-        if (got.bytes != wire::kKeepAlive) {
-            std::printf("keep-alive: unexpected \"%s\"\n", wire::Visible(got.bytes).c_str());
-            break;
-        }
-        if (i > 0)
-            periods.push_back(Ms(got.first - previous));
-        previous = got.first;
-    }
-    if (!periods.empty()) {
-        double sum = 0;
-        for (double p : periods)
-            sum += p;
-        auto [lo, hi] = std::minmax_element(periods.begin(), periods.end());
-        std::printf(
-            "keep-alive period (%zu firings)      mean %7.1f ms  min %7.1f  max %7.1f  (target 2000 +- 5)\n",
-            periods.size(), sum / static_cast<double>(periods.size()), *lo, *hi);
-    }
-
-    long long cpu2 = CpuNanoseconds(app.Pid());
-    std::this_thread::sleep_for(5s);
-    long long cpu3 = CpuNanoseconds(app.Pid());
-    std::printf("CPU with a silent client (5 s)      %8.3f ms  (keep-alives only)\n",
-        static_cast<double>(cpu3 - cpu2) / 1e6);
-    app.Stop();
+    RunKeepAliveBench(app, device);
 }

@@ -1,4 +1,5 @@
 // Benchmarks of the built program. They print figures and never fail on a time.
+#include "bench/KeepAliveBench.h"
 #include "bench/LogBench.h"
 #include "bench/WireBench.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     bool wire = true;
     bool log = true;
     bool tripsOnly = false;
+    bool keepAliveOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-wire") == 0)
             wire = false;
@@ -23,6 +25,13 @@ int main(int argc, char** argv)
         // Only the program's round trips beside the floor's, for a quick look.
         if (std::strcmp(argv[i], "--trips") == 0)
             tripsOnly = true;
+        // Only the keep-alive's timing.
+        if (std::strcmp(argv[i], "--keepalive") == 0)
+            keepAliveOnly = true;
+    }
+    if (keepAliveOnly) {
+        RunKeepAliveBenchAlone();
+        ::_exit(0);
     }
     // The wire figures first: they fork, which is best done before this process has a GUI.
     if (wire)

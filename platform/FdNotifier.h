@@ -3,9 +3,14 @@
 
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
 
 namespace afx_ui {
+
+// Out of descriptors, a listener waits this long before it tries again, and so does the newcomer,
+// until a descriptor comes free.
+constexpr int kAcceptPauseMs = 100;
 
 class FdNotifier : public QSocketNotifier {
 public:
@@ -13,6 +18,25 @@ public:
         : QSocketNotifier(fd, QSocketNotifier::Read, pParent)
         , m_fnActivated(std::move(fnActivated))
     {
+    }
+
+    // Quiet for a while, then on again, unless retired meanwhile. A listener out of descriptors
+    // stays readable while the newcomer waits in its queue: trying again at once would spin.
+    void PauseFor(int nMs)
+    {
+        setEnabled(false);
+        QTimer::singleShot(nMs, this, [this] {
+            if (!m_bRetired)
+                setEnabled(true);
+        });
+    }
+
+    // Off for good; deleted later, since this may be the notifier whose activation runs now.
+    void Retire()
+    {
+        m_bRetired = true;
+        setEnabled(false);
+        deleteLater();
     }
 
 protected:
@@ -26,6 +50,7 @@ protected:
 
 private:
     std::function<void()> m_fnActivated;
+    bool m_bRetired = false;
 };
 
 } // namespace afx_ui

@@ -14,9 +14,8 @@ class CObject {
 public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
-    virtual void AssertValid() const {}
-    virtual void Dump(CDumpContext&) const {}
+    virtual void AssertValid() const { }
+    virtual void Dump(CDumpContext&) const { }
 
     static const CRuntimeClass classCObject;
 };
-

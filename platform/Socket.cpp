@@ -2,24 +2,12 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <cerrno>
 
 #include "FdNotifier.h"
 #include "SocketCalls.h"
 
 namespace {
-
-// Out of descriptors (or kernel memory), accept leaves the connection queued and the listener
-// stays readable: trying again at once would spin. It waits this long instead, and so does the
-// newcomer, until a descriptor comes free.
-constexpr int kAcceptPauseMs = 100;
-
-bool IsOutOfResources(int nErr)
-{
-    return nErr == EMFILE || nErr == ENFILE || nErr == ENOBUFS || nErr == ENOMEM;
-}
 
 } // namespace
 
@@ -37,7 +25,7 @@ struct CAsyncSocket::Impl {
     // notifier stays on meanwhile: switching it off and on for every read costs the event loop
     // a wake-up each time; it goes off only if it fires again before the handler has read.
     bool bNotified = false;
-    QPointer<QSocketNotifier> pNotifier;
+    QPointer<afx_ui::FdNotifier> pNotifier;
     // Points at the socket while it lives. A handler may delete its own socket or, from a nested
     // loop, another one; the dispatch holds this and looks before touching the socket again.
     std::shared_ptr<CAsyncSocket*> pOwner;
@@ -49,7 +37,6 @@ struct CAsyncSocket::Impl {
             pNotifier->setEnabled(bEnable);
     }
     void Unwatch();
-    void PauseAccepting();
     static void Notify(std::shared_ptr<CAsyncSocket*> pOwner);
 };
 
@@ -65,24 +52,8 @@ void CAsyncSocket::Impl::Unwatch()
 {
     if (!pNotifier)
         return;
-    // Later, not now: this may be the notifier whose activation is being handled right now.
-    pNotifier->setEnabled(false);
-    pNotifier->deleteLater();
+    pNotifier->Retire();
     pNotifier = nullptr;
-}
-
-void CAsyncSocket::Impl::PauseAccepting()
-{
-    Enable(false);
-    QSocketNotifier* p = pNotifier;
-    if (!p)
-        return;
-    QTimer::singleShot(kAcceptPauseMs, p, [pOwner = pOwner, p] {
-        // Unless the socket has been closed meanwhile (its notifier only waits to be deleted).
-        CAsyncSocket* pSocket = *pOwner;
-        if (pSocket && pSocket->m_pImpl->pNotifier == p)
-            p->setEnabled(true);
-    });
 }
 
 void CAsyncSocket::Impl::Notify(std::shared_ptr<CAsyncSocket*> pOwner)
@@ -174,9 +145,10 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& rConnectedSocket)
     const int fd = afx_sys::AcceptTcp(m_pImpl->fd);
     const int nErr = errno;
     m_pImpl->bNotified = false;
-    if (fd < 0 && IsOutOfResources(nErr))
-        m_pImpl->PauseAccepting();
-    else
+    if (fd < 0 && afx_sys::IsOutOfResources(nErr)) {
+        if (m_pImpl->pNotifier)
+            m_pImpl->pNotifier->PauseFor(afx_ui::kAcceptPauseMs);
+    } else
         m_pImpl->Enable(true); // the next connection offered notifies again
     if (fd < 0) {
         m_nLastError = nErr;

@@ -77,6 +77,11 @@ int AcceptTcp(int fd)
     return nNew;
 }
 
+bool IsOutOfResources(int nErr)
+{
+    return nErr == EMFILE || nErr == ENFILE || nErr == ENOBUFS || nErr == ENOMEM;
+}
+
 int PeekByte(int fd)
 {
     char c;

@@ -15,6 +15,9 @@ int Listen(int fd, int nBacklog);
 // Takes a waiting connection, with TCP_NODELAY: the program's replies are short writes
 // in a row that Nagle's algorithm would hold back.
 int AcceptTcp(int fd);
+// True when accept failed for want of descriptors or kernel memory: the connection stays queued
+// and the listener stays readable.
+bool IsOutOfResources(int nErr);
 
 // Looks at the next byte without taking it: 1 data, 0 end of stream, -1 error or nothing yet.
 int PeekByte(int fd);

@@ -6,11 +6,20 @@
 
 #include "Resources.h"
 
-CString::CString(const char* psz) : m_str(psz ? psz : "") {}
+CString::CString(const char* psz)
+    : m_str(psz ? psz : "")
+{
+}
 
-CString::CString(const char* pch, int nLength) : m_str(pch, nLength > 0 ? size_t(nLength) : 0) {}
+CString::CString(const char* pch, int nLength)
+    : m_str(pch, nLength > 0 ? size_t(nLength) : 0)
+{
+}
 
-CString::CString(char ch, int nRepeat) : m_str(nRepeat > 0 ? size_t(nRepeat) : 0, ch) {}
+CString::CString(char ch, int nRepeat)
+    : m_str(nRepeat > 0 ? size_t(nRepeat) : 0, ch)
+{
+}
 
 char CString::GetAt(int nIndex) const
 {
@@ -24,7 +33,10 @@ CString CString::Left(int nCount) const
     return CString(m_str.data(), nCount < GetLength() ? nCount : GetLength());
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
+CString CString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength());
+}
 
 CString CString::Mid(int nFirst, int nCount) const
 {
@@ -146,7 +158,10 @@ CString operator+(const char* a, const CString& b)
     return s;
 }
 
-int CString::Compare(const char* psz) const { return m_str.compare(psz ? psz : ""); }
+int CString::Compare(const char* psz) const
+{
+    return m_str.compare(psz ? psz : "");
+}
 
 void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
 {

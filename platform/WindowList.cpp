@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "FdNotifier.h"
 #include "SocketCalls.h"
 #include "WindowListStore.h"
+#include "WindowListView.h"
 #include "WindowListWire.h"
 
 namespace afx_windows {
@@ -36,7 +38,7 @@ struct Published {
     EntryInfo info;
     std::string strDir; // where its entry lives; empty when it is known in this process only
     int fd = -1; // its listening socket
-    QPointer<QSocketNotifier> pNotifier;
+    QPointer<afx_ui::FdNotifier> pNotifier;
 };
 
 // A window of another process: messages to it go over its socket.
@@ -192,8 +194,12 @@ void AcceptPeers(unsigned nSerial)
     const unsigned uidSelf = ::geteuid();
     for (int i = 0; i < kMaxAcceptsPerWake; ++i) {
         const int fd = afx_sys::AcceptUnix(p->fd);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors the caller stays queued and the socket readable: wait a little.
+            if (afx_sys::IsOutOfResources(errno) && p->pNotifier)
+                p->pNotifier->PauseFor(afx_ui::kAcceptPauseMs);
             return;
+        }
         unsigned uidPeer = 0;
         // Windows answer their own user only.
         if (!afx_sys::PeerUid(fd, uidPeer) || uidPeer != uidSelf || r.nPendingPeers >= kMaxPendingPeers) {
@@ -235,6 +241,8 @@ bool IsGone(int nErr)
 // Whether a window of another process still listens; a stale entry is removed.
 bool StillThere(const std::string& strDir, const std::string& strName)
 {
+    if (!IsOwnSocket(SocketPath(strDir, strName)))
+        return false;
     const int fd = afx_sys::ConnectUnix(SocketPath(strDir, strName).c_str(), kConnectTimeoutMs);
     if (fd >= 0) {
         afx_sys::CloseFd(fd);
@@ -249,6 +257,9 @@ bool StillThere(const std::string& strDir, const std::string& strName)
 LRESULT RemoteWnd::WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
     const std::int64_t nDeadline = Now() + std::int64_t(kAnswerTimeoutMs) * 1000000;
+    // Checked again at the moment of use: a link planted since is not followed.
+    if (!IsOwnSocket(SocketPath(strDir, info.name)))
+        return 0;
     const int fd = afx_sys::ConnectUnix(SocketPath(strDir, info.name).c_str(), kConnectTimeoutMs);
     if (fd < 0) {
         if (IsGone(errno))
@@ -288,16 +299,20 @@ void Publish(CWnd* pWnd, const char* pszTitle)
     p->info.stamp = Now();
     p->info.title = strTitle;
     // Without a usable directory the window is still found from this process.
-    const std::string strDir = ListDirectory();
+    const std::string strDir = CurrentListing().strDir;
     if (!strDir.empty()) {
         RemoveEntry(strDir, p->info.name); // left by an earlier process that had our pid
-        p->fd = afx_sys::ListenUnix(SocketPath(strDir, p->info.name).c_str(), kListenBacklog);
+        const std::string strSocket = SocketPath(strDir, p->info.name);
+        p->fd = afx_sys::ListenUnix(strSocket.c_str(), kListenBacklog);
+        if (p->fd < 0)
+            SayUnusable("cannot listen at " + strSocket + ": " + std::strerror(errno));
+        else if (!WriteInfo(strDir, p->info))
+            SayUnusable("cannot write the window's entry in " + strDir);
         if (p->fd >= 0) {
             p->strDir = strDir;
             if (QCoreApplication::instance())
                 p->pNotifier = new afx_ui::FdNotifier(
                     p->fd, QCoreApplication::instance(), [nSerial = p->nSerial] { AcceptPeers(nSerial); });
-            WriteInfo(strDir, p->info);
         }
     }
     r.published.push_back(std::move(p));
@@ -322,10 +337,8 @@ void Withdraw(CWnd* pWnd)
     Published& p = **it;
     if (p.fd >= 0)
         RemoveEntry(p.strDir, p.info.name);
-    if (p.pNotifier) {
-        p.pNotifier->setEnabled(false);
-        p.pNotifier->deleteLater();
-    }
+    if (p.pNotifier)
+        p.pNotifier->Retire();
     afx_sys::CloseFd(p.fd);
     r.published.erase(it);
 }
@@ -346,12 +359,12 @@ CWnd* Find(const char* pszTitle, CWnd* pAfter)
     }
 
     // The directory's entries of other processes, and ours as we know them.
-    const std::string strDir = ListDirectory();
+    const Listing& listing = CurrentListing();
+    const std::string strDir = listing.strDir;
     std::vector<EntryInfo> list;
-    if (!strDir.empty())
-        list = ReadEntries(strDir);
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const EntryInfo& e) { return r.ByName(e.name); }),
-        list.end());
+    for (const EntryInfo& e : listing.entries)
+        if (!r.ByName(e.name))
+            list.push_back(e);
     for (const auto& p : r.published)
         list.push_back(p->info);
     std::sort(list.begin(), list.end(), ComesBefore);

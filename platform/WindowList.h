@@ -20,4 +20,4 @@ void Withdraw(CWnd* pWnd);
 // (0 when that process has gone). Stale entries are skipped and removed.
 CWnd* Find(const char* pszTitle, CWnd* pAfter);
 
-}  // namespace afx_windows
+} // namespace afx_windows

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -18,6 +19,16 @@ constexpr const char* kDirName = "afx-windows";
 constexpr const char* kInfoSuffix = ".info";
 constexpr std::size_t kMaxInfoSize = 8192; // a title of a few thousand bytes at most
 constexpr std::size_t kMaxEntries = 1000;
+// The longest entry socket name, "/<pid>-<serial>.sock" (7 and 10 digits), must still fit the 108
+// bytes of a socket address with its terminating zero.
+constexpr std::size_t kMaxDirLength = 107 - (1 + 7 + 1 + 10 + 5);
+
+std::string OctalMode(unsigned nMode)
+{
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "%04o", nMode & 07777u);
+    return sz;
+}
 
 bool EndsWith(const std::string& s, const char* pszSuffix)
 {
@@ -44,7 +55,8 @@ bool ReadSmallFile(const std::string& strPath, std::string& strOut)
     if (fd < 0)
         return false;
     struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > kMaxInfoSize) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || std::size_t(st.st_size) > kMaxInfoSize) {
         ::close(fd);
         return false;
     }
@@ -130,25 +142,55 @@ std::int64_t Now()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-bool IsPrivateDirectory(const std::string& strPath)
+bool IsPrivateDirectory(const std::string& strPath, std::string* pstrWhy)
 {
     struct stat st { };
-    return ::lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    std::string strWhy;
+    if (::lstat(strPath.c_str(), &st) != 0)
+        strWhy = strPath + ": " + std::strerror(errno);
+    else if (S_ISLNK(st.st_mode))
+        strWhy = strPath + " is a symbolic link";
+    else if (!S_ISDIR(st.st_mode))
+        strWhy = strPath + " is not a directory";
+    else if (st.st_uid != ::geteuid())
+        strWhy = strPath + " belongs to user " + std::to_string(st.st_uid);
+    else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        strWhy = strPath + " is open to other users (mode " + OctalMode(st.st_mode) + ")";
+    if (pstrWhy)
+        *pstrWhy = strWhy;
+    return strWhy.empty();
 }
 
-std::string ListDirectory()
+std::string WantedDirectory()
 {
-    std::string strDir;
     const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
     if (pszRuntime && pszRuntime[0] == '/')
-        strDir = std::string(pszRuntime) + "/" + kDirName;
-    else
-        strDir = std::string("/tmp/") + kDirName + "-" + std::to_string(::geteuid());
-    if (::mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string(pszRuntime) + "/" + kDirName;
+    return std::string("/tmp/") + kDirName + "-" + std::to_string(::geteuid());
+}
+
+std::string ListDirectory(std::string* pstrWhy)
+{
+    const std::string strDir = WantedDirectory();
+    if (strDir.size() > kMaxDirLength) {
+        if (pstrWhy)
+            *pstrWhy = "the socket paths in " + strDir + " would pass the 108 bytes of a socket address";
         return {};
+    }
+    if (::mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (pstrWhy)
+            *pstrWhy = "cannot make " + strDir + ": " + std::strerror(errno);
+        return {};
+    }
     // Whoever made it, it must be ours alone: others could otherwise plant entries or read ours.
-    return IsPrivateDirectory(strDir) ? strDir : std::string();
+    return IsPrivateDirectory(strDir, pstrWhy) ? strDir : std::string();
+}
+
+bool IsOwnSocket(const std::string& strPath)
+{
+    // lstat: a link is never followed, whatever it points at.
+    struct stat st { };
+    return ::lstat(strPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 std::string SocketPath(const std::string& strDir, const std::string& strName)
@@ -189,8 +231,9 @@ std::vector<EntryInfo> ReadEntries(const std::string& strDir)
         EntryInfo info;
         info.name = strFile.substr(0, strFile.size() - std::strlen(kInfoSuffix));
         std::string strText;
+        // Only entries of our own: an info file of ours beside a socket of ours.
         if (IsEntryName(info.name) && ReadSmallFile(strDir + "/" + strFile, strText)
-            && ParseInfo(strText, info))
+            && ParseInfo(strText, info) && IsOwnSocket(SocketPath(strDir, info.name)))
             entries.push_back(std::move(info));
         if (entries.size() >= kMaxEntries)
             break;

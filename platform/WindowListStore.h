@@ -22,16 +22,22 @@ bool ComesBefore(const EntryInfo& a, const EntryInfo& b);
 // A stamp for now, comparable across the processes of this machine.
 std::int64_t Now();
 
-// The list's directory, made if it is missing: $XDG_RUNTIME_DIR/afx-windows, or
-// /tmp/afx-windows-<uid> without XDG_RUNTIME_DIR. Empty when it cannot be used safely.
-std::string ListDirectory();
+// Where the list's directory is: $XDG_RUNTIME_DIR/afx-windows, or /tmp/afx-windows-<uid> without
+// XDG_RUNTIME_DIR.
+std::string WantedDirectory();
+// The list's directory, made (mode 0700) if it is missing. Empty when it cannot be used safely,
+// and then *pstrWhy says why.
+std::string ListDirectory(std::string* pstrWhy = nullptr);
 // A directory that we may trust with the list: a real directory (not a link), ours, and closed
 // to everybody else (no group or other permission bits).
-bool IsPrivateDirectory(const std::string& strPath);
+bool IsPrivateDirectory(const std::string& strPath, std::string* pstrWhy = nullptr);
+// A socket of our own user, not a link to one.
+bool IsOwnSocket(const std::string& strPath);
 
 std::string SocketPath(const std::string& strDir, const std::string& strName);
 bool WriteInfo(const std::string& strDir, const EntryInfo& info);
-// Every readable entry of the directory, in list order.
+// Every readable entry of the directory, in list order: only those whose info file and socket are
+// this user's own (a link is never followed).
 std::vector<EntryInfo> ReadEntries(const std::string& strDir);
 void RemoveEntry(const std::string& strDir, const std::string& strName);
 

@@ -171,4 +171,50 @@ TEST_F(GuiTimer, SetAgainAfterAKillCountsFromTheNewStart)
     EXPECT_LE(nElapsed, 1500);
 }
 
+// The keep-alive under load: set anew many times within its interval, the timer fires only once a
+// whole interval has passed since it was last set, and with the id that setting gave; a longer
+// timer killed and followed by a shorter one does not hold the shorter one back.
+TEST_F(GuiTimer, SetAnewOftenFiresOnlyAWholeIntervalAfterTheLastSetting)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> firedAt;
+    static std::vector<qint64>* s_pFiredAt = nullptr;
+    static QElapsedTimer* s_pClock = nullptr;
+    s_pFiredAt = &firedAt;
+    s_pClock = &clock;
+    const TIMERPROC stamp = [](HWND, UINT, UINT_PTR nID, DWORD) {
+        g_fired.push_back(Fired { nullptr, WM_TIMER, nID });
+        s_pFiredAt->push_back(s_pClock->nsecsElapsed());
+    };
+    UINT_PTR nID = SetTimer(nullptr, 0, 200, stamp);
+    qint64 nSetAt = clock.nsecsElapsed();
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 100 == 0)
+            QTest::qWait(10);
+        if (!g_fired.empty())
+            break; // only when the loop above was held up for a whole interval
+        KillTimer(nullptr, nID);
+        nID = SetTimer(nullptr, 0, 200, stamp);
+        nSetAt = clock.nsecsElapsed();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_fired.empty(); }, 5000));
+    EXPECT_TRUE(KillTimer(nullptr, nID));
+    ASSERT_FALSE(firedAt.empty());
+    EXPECT_EQ(g_fired.front().nID, nID);
+    EXPECT_GE(firedAt.front() - nSetAt, 200 * 1000000LL);
+    QTest::qWait(300);
+    EXPECT_EQ(g_fired.size(), 1u) << "a killed timer fired";
+
+    g_fired.clear();
+    const UINT_PTR nLong = SetTimer(nullptr, 0, 3000, RecordProc);
+    KillTimer(nullptr, nLong);
+    const UINT_PTR nShort = SetTimer(nullptr, 0, 50, RecordProc);
+    clock.restart();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountOf(nShort) >= 1; }, 5000));
+    EXPECT_LE(clock.elapsed(), 2000);
+    KillTimer(nullptr, nShort);
+    EXPECT_EQ(CountOf(nLong), 0u);
+}
+
 } // namespace

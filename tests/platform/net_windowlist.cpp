@@ -401,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetWindowListPeer,
     ::testing::Values(PeerCase { "SameUser", false, 1 }, PeerCase { "OtherUser", true, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The directory is used only when it is a real directory of ours that nobody else can enter.
+// The directory is used only when it is a real directory of ours that nobody else can enter, and
+// whose sockets' paths fit a socket address; otherwise the reason is given.
 TEST(NetWindowList, DirectoryChecks)
 {
     char szBase[] = "/tmp/kestro-wldir.XXXXXX";
@@ -409,32 +410,51 @@ TEST(NetWindowList, DirectoryChecks)
     const std::string strBase = szBase;
     const std::string strList = strBase + "/afx-windows";
     const std::string strReal = strBase + "/real";
+    const std::string strFile = strBase + "/file";
+    const std::string strLong = strBase + "/" + std::string(90, 'x');
+    const bool bRoot = ::geteuid() == 0;
 
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool bUsable;
+        std::string strRuntime; // XDG_RUNTIME_DIR
+        const char* pszWhy; // nullptr: usable
     };
+    auto MakeList = [&](mode_t nMode) { ::mkdir(strList.c_str(), 0700), ::chmod(strList.c_str(), nMode); };
     const Case cases[] = {
-        { "made when missing", [] {}, true },
-        { "private directory", [&] { ::mkdir(strList.c_str(), 0700); }, true },
-        { "group-writable", [&] { ::mkdir(strList.c_str(), 0700), ::chmod(strList.c_str(), 0770); }, false },
-        { "others may enter", [&] { ::mkdir(strList.c_str(), 0700), ::chmod(strList.c_str(), 0701); },
-            false },
+        { "made when missing", [] {}, strBase, nullptr },
+        { "private directory", [&] { MakeList(0700); }, strBase, nullptr },
+        { "group-writable", [&] { MakeList(0770); }, strBase, "open to other users (mode 0770)" },
+        { "others may enter", [&] { MakeList(0701); }, strBase, "open to other users (mode 0701)" },
+        { "open to all", [&] { MakeList(0777); }, strBase, "open to other users (mode 0777)" },
+        { "another user's",
+            [&] {
+                MakeList(0700);
+                (void)::chown(strList.c_str(), 65534, 65534);
+            },
+            strBase, bRoot ? "belongs to user 65534" : nullptr },
         { "link to a private directory",
             [&] { ::mkdir(strReal.c_str(), 0700), (void)::symlink(strReal.c_str(), strList.c_str()); },
-            false },
-        { "a file", [&] { std::fclose(std::fopen(strList.c_str(), "w")); }, false },
+            strBase, "is a symbolic link" },
+        { "a file", [&] { std::fclose(std::fopen(strList.c_str(), "w")); }, strBase, "is not a directory" },
+        { "cannot be made", [&] { std::fclose(std::fopen(strFile.c_str(), "w")); }, strFile, "cannot make" },
+        { "socket paths too long", [&] { ::mkdir(strLong.c_str(), 0700); }, strLong, "108 bytes" },
     };
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    ::setenv("XDG_RUNTIME_DIR", strBase.c_str(), 1);
     for (const Case& c : cases) {
         ::unlink(strList.c_str());
         ::rmdir(strList.c_str());
         ::rmdir(strReal.c_str());
         c.make();
-        EXPECT_EQ(afx_windows::ListDirectory(), c.bUsable ? strList : std::string()) << c.name;
-        EXPECT_EQ(afx_windows::IsPrivateDirectory(strList), c.bUsable) << c.name;
+        ::setenv("XDG_RUNTIME_DIR", c.strRuntime.c_str(), 1);
+        std::string strWhy;
+        const std::string strUsed = afx_windows::ListDirectory(&strWhy);
+        EXPECT_EQ(strUsed, c.pszWhy ? std::string() : c.strRuntime + "/afx-windows") << c.name;
+        if (c.pszWhy)
+            EXPECT_NE(strWhy.find(c.pszWhy), std::string::npos) << c.name << ": " << strWhy;
+        struct stat st { };
+        if (!c.pszWhy)
+            EXPECT_TRUE(::lstat(strUsed.c_str(), &st) == 0 && (st.st_mode & 0777) == 0700) << c.name;
     }
 
     // Without a usable directory a window is still found from its own process, and nothing is written.
@@ -443,7 +463,12 @@ TEST(NetWindowList, DirectoryChecks)
         EXPECT_EQ(CWnd::FindWindow(nullptr, "Unlisted"), &own);
         EXPECT_EQ(Walk("Unlisted", WM_PROBE), 1);
     }
+    ::unlink(strFile.c_str());
+    ::rmdir((strLong + "/afx-windows").c_str());
+    ::rmdir(strLong.c_str());
+    ::setenv("XDG_RUNTIME_DIR", strBase.c_str(), 1);
     ::unlink(strList.c_str());
+    ::rmdir(strList.c_str());
     ::rmdir(strReal.c_str());
     ::rmdir(strBase.c_str());
 
@@ -454,6 +479,87 @@ TEST(NetWindowList, DirectoryChecks)
     EXPECT_TRUE(strUsed == strTmp || (strUsed.empty() && !afx_windows::IsPrivateDirectory(strTmp)))
         << strUsed;
     ::setenv("XDG_RUNTIME_DIR", savedRuntime.constData(), 1);
+}
+
+// The listing is kept between walks, yet every walk sees the directory as it is: an entry planted
+// or removed since, and the directory opened to others (then nothing in it is trusted) or closed again.
+TEST(NetWindowList, WalksSeeTheDirectoryAsItIsNow)
+{
+    const std::string strDir = afx_windows::ListDirectory();
+    ASSERT_FALSE(strDir.empty());
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+    {
+        FakeEntry entry("999999-8", "Fresh", true);
+        EXPECT_NE(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+        ::chmod(strDir.c_str(), 0777);
+        EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+        ::chmod(strDir.c_str(), 0700);
+        EXPECT_NE(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+    }
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+}
+
+// Only entries of our own are listed and asked: an info file of ours beside a socket of ours. A link
+// is never followed, not even to a socket of ours that listens.
+TEST(NetWindowList, ForeignEntriesAreSkippedNeverFollowed)
+{
+    const std::string strDir = afx_windows::ListDirectory();
+    ASSERT_FALSE(strDir.empty());
+    const bool bRoot = ::geteuid() == 0;
+    // A socket of ours outside the list, listening: the target of the planted links.
+    const std::string strTarget = strDir + "/../kestro-target.sock";
+    ::unlink(strTarget.c_str());
+    const int fdTarget = afx_sys::ListenUnix(strTarget.c_str(), 4);
+    ASSERT_GE(fdTarget, 0);
+
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& strSock, const std::string& strInfo)> spoil;
+        bool bListed;
+    };
+    const Case cases[] = {
+        { "ours", [](const std::string&, const std::string&) {}, true },
+        { "socket is a link",
+            [&](const std::string& strSock, const std::string&) {
+                ::unlink(strSock.c_str());
+                (void)::symlink(strTarget.c_str(), strSock.c_str());
+            },
+            false },
+        { "socket is a file",
+            [](const std::string& strSock, const std::string&) {
+                ::unlink(strSock.c_str());
+                std::fclose(std::fopen(strSock.c_str(), "w"));
+            },
+            false },
+        { "socket of another user",
+            [](const std::string& strSock, const std::string&) {
+                (void)::lchown(strSock.c_str(), 65534, 65534);
+            },
+            !bRoot },
+        { "info of another user",
+            [](const std::string&, const std::string& strInfo) {
+                (void)::chown(strInfo.c_str(), 65534, 65534);
+            },
+            !bRoot },
+        { "info is a link",
+            [&](const std::string&, const std::string& strInfo) {
+                const std::string strReal = strDir + "/../kestro-real.info";
+                ::rename(strInfo.c_str(), strReal.c_str());
+                (void)::symlink(strReal.c_str(), strInfo.c_str());
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        FakeEntry entry("999999-7", "Planted", true);
+        c.spoil(afx_windows::SocketPath(strDir, "999999-7"), strDir + "/999999-7.info");
+        EXPECT_EQ(HasEntry("999999-7"), c.bListed) << c.name;
+        CWnd* pFound = CWnd::FindWindow(nullptr, "Planted");
+        EXPECT_EQ(pFound != nullptr, c.bListed) << c.name;
+        EXPECT_EQ(afx_sys::WaitFor(fdTarget, true, 0), 0) << c.name << ": the link was followed";
+    }
+    ::unlink((strDir + "/../kestro-real.info").c_str());
+    afx_sys::CloseFd(fdTarget);
+    ::unlink(strTarget.c_str());
 }
 
 } // namespace

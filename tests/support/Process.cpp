@@ -108,6 +108,19 @@ std::string KestroProcess::AppName()
     return fs::path(BinaryPath()).stem().string();
 }
 
+void KestroProcess::SetWindowListPlace(std::string strRuntimeDir, std::string strPrivateTmp)
+{
+    m_runtimeDir = std::move(strRuntimeDir);
+    m_privateTmp = std::move(strPrivateTmp);
+}
+
+bool KestroProcess::CanMountPrivateTmp()
+{
+    // A program that lives under /tmp would be hidden by the mount.
+    return ::geteuid() == 0 && !BinaryPath().starts_with("/tmp/")
+        && std::system("unshare -m --propagation private true 2>/dev/null") == 0;
+}
+
 bool KestroProcess::Start()
 {
     std::string bin = BinaryPath();
@@ -119,13 +132,23 @@ bool KestroProcess::Start()
             continue;
         env.emplace_back(v);
     }
-    env.push_back("XDG_RUNTIME_DIR=" + m_runtimeDir);
+    if (!m_runtimeDir.empty())
+        env.push_back("XDG_RUNTIME_DIR=" + m_runtimeDir);
     env.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
     for (auto& s : env)
         envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<char*> argv { bin.data(), nullptr };
+    // A private /tmp: unshare and sh each hand the same process on by exec, so the pid is the program's.
+    std::string unshare = "/usr/bin/unshare", opts = "-m", prop = "--propagation", priv = "private",
+                sh = "sh", c = "-c", script = "mount --bind \"$1\" /tmp && exec \"$0\"";
+    std::string exe = bin;
+    if (!m_privateTmp.empty()) {
+        argv = { unshare.data(), opts.data(), prop.data(), priv.data(), sh.data(), c.data(), script.data(),
+            bin.data(), m_privateTmp.data(), nullptr };
+        exe = unshare;
+    }
 
     int err = ::open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int nul = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -142,7 +165,7 @@ bool KestroProcess::Start()
         ::dup2(nul, 0);
         ::dup2(err, 1);
         ::dup2(err, 2);
-        ::execve(bin.c_str(), argv.data(), envp.data());
+        ::execve(exe.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(err);

@@ -31,6 +31,13 @@ public:
 
     // The main thread's stack for the next Start(), as `ulimit -s` would set it; 0 keeps ours.
     void SetStackLimit(std::size_t nBytes) { m_nStackLimit = nBytes; }
+    // Where the window list goes, set before Start: the program's XDG_RUNTIME_DIR (unset when
+    // empty) and, when strPrivateTmp is given, that folder mounted over /tmp for this copy alone, in
+    // a mount namespace of its own (see CanMountPrivateTmp). Copies given the same folder share it.
+    void SetWindowListPlace(std::string strRuntimeDir, std::string strPrivateTmp = {});
+    // Root, mount namespaces, and a program that does not live under /tmp.
+    static bool CanMountPrivateTmp();
+
     bool Start();
     pid_t Pid() const { return m_pid; }
     std::chrono::steady_clock::time_point StartedAt() const { return m_startedAt; }
@@ -54,6 +61,7 @@ public:
 private:
     std::string m_workDir; // ours to remove: holds the stderr file and, unless shared, the runtime dir
     std::string m_runtimeDir;
+    std::string m_privateTmp;
     std::string m_stderrPath;
     std::size_t m_nStackLimit = 0;
     pid_t m_pid = -1;

@@ -1,0 +1,94 @@
+#include "WindowListView.h"
+
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include "Console.h"
+
+namespace afx_windows {
+
+namespace {
+
+constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE
+    | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW | IN_ONLYDIR;
+
+struct View {
+    Listing listing;
+    std::string strWanted; // the directory the listing was made for
+    int fdNotify = -2; // -2 not yet tried, -1 not to be had
+    int nWatch = -1;
+    bool bCurrent = false;
+};
+
+View& TheView()
+{
+    // Never destroyed: windows are looked up from destructors of globals too.
+    static View& v = *new View;
+    return v;
+}
+
+// Takes every event waiting; true when there was any (or the queue overflowed, which is one too).
+bool Changed(int fd)
+{
+    alignas(inotify_event) char buf[4096];
+    bool bAny = false;
+    for (;;) {
+        const long n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            bAny = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return bAny;
+    }
+}
+
+} // namespace
+
+void SayUnusable(const std::string& strWhy)
+{
+    static bool s_bSaid = false;
+    if (s_bSaid)
+        return;
+    s_bSaid = true;
+    afx_ui::ConsoleLine(afx_ui::ApplicationName(),
+        "the window list cannot be used (" + strWhy + "); copies of this program cannot find one another");
+}
+
+const Listing& CurrentListing()
+{
+    View& v = TheView();
+    if (v.fdNotify == -2)
+        v.fdNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const std::string strWanted = WantedDirectory();
+    if (strWanted != v.strWanted) {
+        v.strWanted = strWanted;
+        v.bCurrent = false;
+    }
+    if (v.fdNotify >= 0 && Changed(v.fdNotify))
+        v.bCurrent = false;
+    if (v.bCurrent)
+        return v.listing;
+
+    std::string strWhy;
+    v.listing.strDir = ListDirectory(&strWhy);
+    v.listing.entries.clear();
+    if (v.listing.strDir.empty()) {
+        SayUnusable(strWhy);
+        return v.listing;
+    }
+    // The watch first, so that a change made while we read is not missed. A watch already on
+    // this directory is kept; one on another directory is dropped.
+    const int nWatch
+        = v.fdNotify >= 0 ? ::inotify_add_watch(v.fdNotify, v.listing.strDir.c_str(), kWatchMask) : -1;
+    if (v.nWatch >= 0 && v.nWatch != nWatch)
+        ::inotify_rm_watch(v.fdNotify, v.nWatch);
+    v.nWatch = nWatch;
+    v.bCurrent = nWatch >= 0;
+    v.listing.entries = ReadEntries(v.listing.strDir);
+    return v.listing;
+}
+
+} // namespace afx_windows

@@ -1,0 +1,25 @@
+// The window list's directory as last read, kept current without reading it at every walk.
+// Internal to the platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "WindowListStore.h"
+
+namespace afx_windows {
+
+struct Listing {
+    std::string strDir; // empty when the list cannot be used
+    std::vector<EntryInfo> entries; // in list order
+};
+
+// The directory and its entries as they are now. An inotify watch tells when anything in the
+// directory, or the directory itself, has changed; only then is it checked and read again (and at
+// every call where no watch can be had). When the directory cannot be used, says so once.
+const Listing& CurrentListing();
+
+// Says once per process, on stderr, that the window list cannot be used and why.
+void SayUnusable(const std::string& strWhy);
+
+} // namespace afx_windows
