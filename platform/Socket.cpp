@@ -7,10 +7,6 @@
 #include "FdNotifier.h"
 #include "SocketCalls.h"
 
-namespace {
-
-} // namespace
-
 const CRuntimeClass CAsyncSocket::classCAsyncSocket { "CAsyncSocket", &CObject::classCObject };
 const CRuntimeClass CSocket::classCSocket { "CSocket", &CAsyncSocket::classCAsyncSocket };
 
