@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,30 @@ int LowestFreeDescriptor(pid_t pid)
     while (used.count(fd))
         ++fd;
     return fd;
+}
+
+// Connects to every window-list socket under dir, as a second copy's probe would; the descriptors.
+std::vector<int> ProbeWindowList(const std::string& dir)
+{
+    std::vector<int> fds;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".sock")
+            continue;
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const std::string path = it->path().string();
+        if (path.size() >= sizeof addr.sun_path)
+            continue;
+        path.copy(addr.sun_path, path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+            fds.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    return fds;
 }
 
 long long MsSince(wire::Clock::time_point start)
@@ -43,9 +71,12 @@ TEST_F(DeviceTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
     const rlimit tight { rlim_t(LowestFreeDescriptor(pid)), usual.rlim_max };
     ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
 
-    // The kernel completes the newcomer's handshake; the program cannot take it.
+    // The kernel completes the newcomer's handshake; the program cannot take it. A second copy's
+    // probe waits on the window list's socket the same way.
     wire::WireClient newcomer;
     ASSERT_TRUE(newcomer.Connect(wire::kDevicePort, 3s));
+    const std::vector<int> probes = ProbeWindowList(m_app.RuntimeDir());
+    EXPECT_EQ(probes.size(), 1u) << "the dialog's entry in " << m_app.RuntimeDir();
     const long long cpuBefore = CpuNanoseconds(pid);
     const auto start = wire::Clock::now();
     std::string heard;
@@ -60,6 +91,9 @@ TEST_F(DeviceTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
     // Near zero, where a busy loop would take a whole core for the wait.
     EXPECT_LE(cpuMs, waitedMs / 20) << cpuMs << " ms of CPU time in " << waitedMs << " ms";
     EXPECT_EQ(m_app.CountInStderr(kOneClient), 0);
+
+    for (int fd : probes)
+        ::close(fd);
 
     // Descriptors again: the newcomer is refused as any other, without a byte.
     ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &usual, nullptr), 0);

@@ -39,6 +39,8 @@ public:
     static bool CanMountPrivateTmp();
 
     bool Start();
+    // The program's XDG_RUNTIME_DIR, where its window list lives; empty when unset.
+    const std::string& RuntimeDir() const { return m_runtimeDir; }
     pid_t Pid() const { return m_pid; }
     std::chrono::steady_clock::time_point StartedAt() const { return m_startedAt; }
 
