@@ -16,8 +16,6 @@ int Listen(int fd, int nBacklog);
 // in a row that Nagle's algorithm would hold back.
 int AcceptTcp(int fd);
 
-// Looks at the next byte without taking it: 1 data, 0 end of stream, -1 error or nothing yet.
-int PeekByte(int fd);
 long RecvSome(int fd, void* pBuf, std::size_t nLen);
 // One non-blocking send that never raises SIGPIPE.
 long SendSome(int fd, const void* pBuf, std::size_t nLen);
