@@ -4,8 +4,8 @@
 #include "bench/RoundTrip.h"
 #include "bench/Stats.h"
 #include "support/CommandModel.h"
-#include "support/ProcFigures.h"
 #include "support/Frame.h"
+#include "support/ProcFigures.h"
 #include "support/Process.h"
 #include "support/WireClient.h"
 
@@ -40,7 +40,8 @@ Trips Interleaved(wire::WireClient& device, wire::WireClient& floor, const std::
 {
     const std::string expected = wire::ExpectedAnswer(cmd).Bytes();
     Trips trips;
-    if (!RoundTrips(floor, cmd, expected, kWarmUp, nullptr) || !RoundTrips(device, cmd, expected, kWarmUp, nullptr))
+    if (!RoundTrips(floor, cmd, expected, kWarmUp, nullptr)
+        || !RoundTrips(device, cmd, expected, kWarmUp, nullptr))
         return {};
     for (int done = 0; done < count; done += kBlock) {
         const int n = std::min(kBlock, count - done);
@@ -62,7 +63,7 @@ void PrintRoundTrip(const char* what, const std::vector<std::chrono::nanoseconds
     Spread f = Summarize(floor);
     std::printf(
         "%-34s  p50 %7.1f us  p99 %7.1f us | floor p50 %6.1f us  p99 %6.1f us | ratio p50 %.2f  p99 %.2f"
-        "  (target <= 1.3 / 2.0)\n",
+        "  (target <= 1.15 / 1.5)\n",
         what, d.p50us, d.p99us, f.p50us, f.p99us, d.p50us / f.p50us, d.p99us / f.p99us);
 }
 
