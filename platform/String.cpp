@@ -6,11 +6,20 @@
 
 #include "Resources.h"
 
-CString::CString(const char* psz) : m_str(psz ? psz : "") {}
+CString::CString(const char* psz)
+    : m_str(psz ? psz : "")
+{
+}
 
-CString::CString(const char* pch, int nLength) : m_str(pch, nLength > 0 ? size_t(nLength) : 0) {}
+CString::CString(const char* pch, int nLength)
+    : m_str(pch, nLength > 0 ? size_t(nLength) : 0)
+{
+}
 
-CString::CString(char ch, int nRepeat) : m_str(nRepeat > 0 ? size_t(nRepeat) : 0, ch) {}
+CString::CString(char ch, int nRepeat)
+    : m_str(nRepeat > 0 ? size_t(nRepeat) : 0, ch)
+{
+}
 
 char CString::GetAt(int nIndex) const
 {
@@ -24,7 +33,10 @@ CString CString::Left(int nCount) const
     return CString(m_str.data(), nCount < GetLength() ? nCount : GetLength());
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
+CString CString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength());
+}
 
 CString CString::Mid(int nFirst, int nCount) const
 {
@@ -83,14 +95,19 @@ BOOL CString::LoadString(UINT nID)
 
 void CString::Format(const char* pszFormat, ...)
 {
+    // One pass for the short texts the program formats (stamps, checksums, sensor pairs); a
+    // second one only when the text is longer than the buffer.
+    char buf[256];
     va_list args;
     va_start(args, pszFormat);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, pszFormat, copy);
+    const int n = std::vsnprintf(buf, sizeof buf, pszFormat, copy);
     va_end(copy);
     if (n < 0) {
         m_str.clear();
+    } else if (size_t(n) < sizeof buf) {
+        m_str.assign(buf, size_t(n));
     } else {
         std::string out(size_t(n) + 1, '\0');
         std::vsnprintf(out.data(), out.size(), pszFormat, args);
@@ -146,7 +163,10 @@ CString operator+(const char* a, const CString& b)
     return s;
 }
 
-int CString::Compare(const char* psz) const { return m_str.compare(psz ? psz : ""); }
+int CString::Compare(const char* psz) const
+{
+    return m_str.compare(psz ? psz : "");
+}
 
 void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
 {
