@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -211,11 +212,12 @@ private:
     // Through the control, so that text still waiting to be shown goes too.
     void Clear() { m_pDlg->GetDlgItem(IDC_LOG)->SetWindowText(""); }
 
-    // The lines held, once what waits to be shown is in.
+    // The lines held, what waits to be shown included.
     int Lines()
     {
-        static_cast<CRichEditCtrl*>(m_pDlg->GetDlgItem(IDC_LOG))->GetTextLength();
-        return m_pLog->blockCount();
+        CString text;
+        m_pDlg->GetDlgItem(IDC_LOG)->GetWindowText(text);
+        return int(std::count(text.str().begin(), text.str().end(), '\n'));
     }
 
     void Append(int n)

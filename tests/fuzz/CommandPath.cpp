@@ -64,15 +64,20 @@ CRichEditCtrl* PaneCtrl()
     return theApp.m_pDlg ? static_cast<CRichEditCtrl*>(theApp.m_pDlg->GetDlgItem(IDC_LOG)) : nullptr;
 }
 
-// The pane's widget with every record in its document: records wait a moment before they go in,
-// and asking the control for its length puts them in.
 QPlainTextEdit* Pane()
 {
     CRichEditCtrl* pLog = PaneCtrl();
-    if (!pLog)
-        return nullptr;
-    pLog->GetTextLength();
-    return qobject_cast<QPlainTextEdit*>(pLog->GetWidget());
+    return pLog ? qobject_cast<QPlainTextEdit*>(pLog->GetWidget()) : nullptr;
+}
+
+// Every record the pane holds, through the control (its widget shows only the lines in view):
+// records wait a moment before they go in, and reading the text puts them in.
+QString PaneText()
+{
+    CString str;
+    if (CRichEditCtrl* pLog = PaneCtrl())
+        pLog->GetWindowText(str);
+    return QString::fromLatin1(str.GetString(), str.GetLength());
 }
 
 } // namespace
@@ -213,8 +218,8 @@ bool CommandPath::CheckPane(const std::vector<std::string_view>& reads, bool bIn
 
     // The pane lists them newest first, each stamped and on a line of its own; keep-alives may
     // stand between them.
-    const QString pane = Pane()->document()->toRawText();
-    const QString keepAlive = "OUT:" + PaneForm(wire::kKeepAlive) + QChar(QChar::ParagraphSeparator);
+    const QString pane = PaneText();
+    const QString keepAlive = "OUT:" + PaneForm(wire::kKeepAlive) + QLatin1Char('\n');
     qsizetype at = 0;
     auto Next = [&](const QString& body) {
         if (!IsStamp(pane, at))
@@ -229,7 +234,7 @@ bool CommandPath::CheckPane(const std::vector<std::string_view>& reads, bool bIn
     };
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         SkipKeepAlives();
-        if (!Next(*it + QChar(QChar::ParagraphSeparator))) {
+        if (!Next(*it + QLatin1Char('\n'))) {
             return Fail("log pane: expected record \"" + it->toStdString() + "\" at " + std::to_string(at)
                 + " of \"" + pane.toStdString() + "\"");
         }
