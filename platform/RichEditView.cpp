@@ -368,6 +368,10 @@ void RichEditView::ShowLines(const QString* pNewAtTop)
         QTextCursor cursor(pDoc);
         cursor.select(QTextCursor::Document);
         cursor.insertText(window);
+        // Other lines in view: the caret goes back to the top left rather than after them all.
+        QTextCursor caret = textCursor();
+        caret.setPosition(0);
+        setTextCursor(caret);
     }
     // The view's first line is the document's first line.
     QPlainTextEdit::verticalScrollBar()->setValue(0);
