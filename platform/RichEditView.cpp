@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -71,13 +70,13 @@ RichEditView::RichEditView(QWidget* pParent, long nCapacityIn)
     QObject::connect(m_pBar, &QScrollBar::valueChanged, this, [this](int nValue) { ScrollTo(nValue); });
 }
 
-void RichEditView::InsertAtStartLater(QString text)
+void RichEditView::InsertAtStartLater(const QString& text)
 {
     if (text.isEmpty())
         return;
-    m_nPending += text.size();
-    m_pending.push_back(std::move(text));
-    if (m_nPending > kMaxPending)
+    m_pending += text;
+    m_pendingEnds.push_back(m_pending.size());
+    if (m_pending.size() > kMaxPending)
         Flush();
     else if (!m_flushTimer.isActive())
         m_flushTimer.start();
@@ -86,12 +85,15 @@ void RichEditView::InsertAtStartLater(QString text)
 void RichEditView::Flush()
 {
     m_flushTimer.stop();
-    if (m_pending.empty())
+    if (m_pendingEnds.empty())
         return;
     QString text;
-    text.reserve(m_nPending);
-    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
-        text += *it; // the latest insert stands first
+    text.reserve(m_pending.size());
+    // The latest insert stands first.
+    for (std::size_t i = m_pendingEnds.size(); i-- > 0;) {
+        const qsizetype nStart = i > 0 ? m_pendingEnds[i - 1] : 0;
+        text += QStringView(m_pending).mid(nStart, m_pendingEnds[i] - nStart);
+    }
     DropPending();
     NormalizeLineEnds(text);
 
@@ -117,12 +119,17 @@ void RichEditView::Flush()
         ScrollTo(nTop);
     }
     ShowLines(bAtTop ? &text : nullptr);
+    // Painted now rather than at the next turn of the loop, so that a client's command meets one
+    // pause of the pane, not two.
+    if (isVisible())
+        viewport()->repaint();
 }
 
 void RichEditView::DropPending()
 {
-    m_pending.clear();
-    m_nPending = 0;
+    // Keeps its room for the next texts.
+    m_pending.resize(0);
+    m_pendingEnds.clear();
 }
 
 const QString& RichEditView::Text()
@@ -256,7 +263,7 @@ void RichEditView::keyPressEvent(QKeyEvent* e)
 void RichEditView::wheelEvent(QWheelEvent* e)
 {
     const int nDelta = e->angleDelta().y();
-    if (nDelta == 0) {
+    if (nDelta == 0 || (e->modifiers() & Qt::ControlModifier)) {
         QPlainTextEdit::wheelEvent(e);
         return;
     }

@@ -21,7 +21,7 @@ public:
     long nCapacity;
 
     // Text for the start of the control, shown at the next flush.
-    void InsertAtStartLater(QString text);
+    void InsertAtStartLater(const QString& text);
     // Puts the waiting text into the control: everything that reads or edits it comes here first.
     void Flush();
     void DropPending();
@@ -64,8 +64,9 @@ private:
     qsizetype m_nTopAt = 0; // where it starts in the text
     int m_nWheel = 0; // wheel turns not yet a whole step
 
-    std::vector<QString> m_pending; // in the order inserted
-    long m_nPending = 0;
+    // Text waiting to go in: the inserts one after the other, and where each ends.
+    QString m_pending;
+    std::vector<qsizetype> m_pendingEnds;
     QTimer m_flushTimer;
 
     QScrollBar* m_pBar;
