@@ -19,16 +19,13 @@ namespace {
 constexpr std::size_t kReadSize = 256; // what the program takes in one read
 constexpr qint64 kInputLimitMs = 10000; // one input handled by then, or something hangs
 
-// The text a record shows for bytes: 8-bit characters, every CR as the two characters \r, and
-// what starts a new line in the pane as the document's paragraph separator.
+// The text a record shows for bytes: 8-bit characters, and every CR as the two characters \r.
 QString PaneForm(std::string_view bytes)
 {
     QString out;
     for (unsigned char c : bytes) {
         if (c == '\r')
             out += QStringLiteral("\\r");
-        else if (c == '\n')
-            out += QChar(QChar::ParagraphSeparator);
         else
             out += QChar(c);
     }
