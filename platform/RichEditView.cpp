@@ -1,6 +1,7 @@
 #include "RichEditView.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -215,21 +216,37 @@ void RichEditView::resizeEvent(QResizeEvent* e)
     ShowLines();
 }
 
+void RichEditView::focusInEvent(QFocusEvent* e)
+{
+    // Tab brings the view to the newest lines and the caret to its top left, so the cue is in view.
+    const Qt::FocusReason reason = e->reason();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !textCursor().hasSelection()) {
+        Flush();
+        ScrollTo(0);
+        moveCursor(QTextCursor::Start);
+    }
+    QPlainTextEdit::focusInEvent(e);
+}
+
 void RichEditView::keyPressEvent(QKeyEvent* e)
 {
-    // The keys that move a read-only view, over the whole text.
+    // The keys that move the view over the whole text. With a caret, it moves as in any edit and
+    // the view follows it past the lines in view; without one, the keys move the view itself.
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     const bool bPlain = mods == Qt::NoModifier;
     const bool bCtrl = mods == Qt::ControlModifier;
+    const bool bCaret = textInteractionFlags() & Qt::TextSelectableByKeyboard;
     const long nPage = std::max(1, Page() - 1);
+    const QTextCursor caret = textCursor();
+    const int nLine = caret.blockNumber();
     std::optional<long> nTop;
     switch (e->key()) {
     case Qt::Key_Up:
-        if (bPlain)
+        if (bPlain && (!bCaret || nLine == 0))
             nTop = m_nTop - 1;
         break;
     case Qt::Key_Down:
-        if (bPlain)
+        if (bPlain && (!bCaret || (nLine >= Page() - 1 && m_nTop < MaxTop())))
             nTop = m_nTop + 1;
         break;
     case Qt::Key_PageUp:
@@ -237,16 +254,19 @@ void RichEditView::keyPressEvent(QKeyEvent* e)
             nTop = m_nTop - nPage;
         break;
     case Qt::Key_PageDown:
-    case Qt::Key_Space:
         if (bPlain)
             nTop = m_nTop + nPage;
         break;
+    case Qt::Key_Space:
+        if (bPlain && !bCaret)
+            nTop = m_nTop + nPage;
+        break;
     case Qt::Key_Home:
-        if (bPlain || bCtrl)
+        if ((bPlain && !bCaret) || bCtrl)
             nTop = 0;
         break;
     case Qt::Key_End:
-        if (bPlain || bCtrl)
+        if ((bPlain && !bCaret) || bCtrl)
             nTop = MaxTop();
         break;
     default:
@@ -257,6 +277,18 @@ void RichEditView::keyPressEvent(QKeyEvent* e)
         return;
     }
     ScrollTo(std::max(0L, *nTop));
+    if (bCaret) {
+        // The caret keeps its place in view; Ctrl+Home and Ctrl+End take it to the start or the end.
+        QTextCursor moved(document());
+        if (e->key() == Qt::Key_End) {
+            moved.movePosition(QTextCursor::End);
+        } else if (e->key() != Qt::Key_Home) {
+            const QTextBlock block
+                = document()->findBlockByNumber(std::min(nLine, document()->blockCount() - 1));
+            moved.setPosition(block.position() + std::min(caret.positionInBlock(), block.length() - 1));
+        }
+        setTextCursor(moved);
+    }
     e->accept();
 }
 

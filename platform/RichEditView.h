@@ -36,6 +36,7 @@ public:
     void SetVerticalScrollBarWanted(bool bWanted);
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;

@@ -214,6 +214,52 @@ TEST_F(GuiRichEdit, ViewHoldsTheLinesInSightAndMovesOverTheWholeText)
     });
 }
 
+// With a caret, the keys move it as in any edit, and the view follows it past the lines in view.
+TEST_F(GuiRichEdit, ViewFollowsTheCaretPastTheLinesInSight)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        auto* pEdit = static_cast<QPlainTextEdit*>(pane.GetWidget());
+        pEdit->setTextInteractionFlags(pEdit->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+        auto FirstShown = [pEdit] { return pEdit->document()->firstBlock().text().toStdString(); };
+        auto CaretLine = [pEdit] { return pEdit->textCursor().block().text().toStdString(); };
+        for (int i = 0; i < 300; ++i) {
+            CString line;
+            line.Format("line %03d\n", i);
+            Prepend(pane, line);
+        }
+        pane.GetTextLength();
+        auto* pBar = pEdit->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(pBar, nullptr);
+        const int nPage = pBar->pageStep();
+        ASSERT_GE(nPage, 2);
+        pEdit->setTextCursor(QTextCursor(pEdit->document()));
+
+        // Down moves the caret within the lines in view, then the view with it.
+        for (int i = 0; i < nPage - 1; ++i)
+            QTest::keyClick(pEdit, Qt::Key_Down);
+        EXPECT_EQ(FirstShown(), "line 299");
+        EXPECT_EQ(CaretLine(), "line " + std::to_string(299 - (nPage - 1)));
+        QTest::keyClick(pEdit, Qt::Key_Down);
+        EXPECT_EQ(FirstShown(), "line 298");
+        EXPECT_EQ(CaretLine(), "line " + std::to_string(299 - nPage));
+        // End stays on the line; Ctrl+End and Ctrl+Home go to the oldest and the newest line.
+        QTest::keyClick(pEdit, Qt::Key_End);
+        EXPECT_EQ(FirstShown(), "line 298");
+        QTest::keyClick(pEdit, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_TRUE(pEdit->document()->toPlainText().endsWith("line 000\n"));
+        EXPECT_TRUE(pEdit->textCursor().atEnd());
+        QTest::keyClick(pEdit, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(FirstShown(), "line 299");
+        EXPECT_EQ(pEdit->textCursor().position(), 0);
+        // Up on the first line in view takes the view up.
+        QTest::keyClick(pEdit, Qt::Key_PageDown);
+        EXPECT_EQ(FirstShown(), "line " + std::to_string(299 - (nPage - 1)));
+        QTest::keyClick(pEdit, Qt::Key_Up);
+        EXPECT_EQ(FirstShown(), "line " + std::to_string(299 - (nPage - 2)));
+        EXPECT_EQ(CaretLine(), FirstShown());
+    });
+}
+
 // A selection in view stays on its text when new lines come in at the start.
 TEST_F(GuiRichEdit, SelectionInViewStaysWhenLinesComeIn)
 {
