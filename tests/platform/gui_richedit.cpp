@@ -163,11 +163,12 @@ TEST_F(GuiRichEdit, DefaultCapacityHoldsOneMebibyteAndDropsTheOldest)
 }
 
 // The widget's document holds the lines in view only, however much the control holds; the keys
-// of a read-only view, the wheel and the scroll bar move it over the whole text.
+// of a read-only view without a caret, the wheel and the scroll bar move it over the whole text.
 TEST_F(GuiRichEdit, ViewHoldsTheLinesInSightAndMovesOverTheWholeText)
 {
     WithPane([](CRichEditCtrl& pane) {
         auto* pEdit = static_cast<QPlainTextEdit*>(pane.GetWidget());
+        pEdit->setTextInteractionFlags(pEdit->textInteractionFlags() & ~Qt::TextSelectableByKeyboard);
         auto FirstShown = [pEdit] { return pEdit->document()->firstBlock().text().toStdString(); };
         for (int i = 0; i < 500; ++i) {
             CString line;
