@@ -46,6 +46,8 @@ private:
     long ShownLines() const;
     long MaxTop() const;
     void Trim();
+    // Where the line after the one starting at nAt starts (the end when there is none).
+    static qsizetype NextLineStart(const QString& text, qsizetype nAt);
     // The text as one piece, for what walks or edits it anywhere.
     QString& Flat();
     // nLines lines of the text from nFrom on, as one string.
