@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -68,6 +69,48 @@ void PrintTrips(
     std::printf("\n");
 }
 
+// How long the program's event loop is held up at a time: a precise 1 ms timer on its thread notes
+// the gaps between its ticks; the longest gap is the longest stall (plus up to the 1 ms period).
+class LoopProbe {
+public:
+    LoopProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_clock.start();
+    }
+
+    void Start()
+    {
+        m_gaps.clear();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start(1);
+    }
+
+    // The stretch since the last tick counts too: a stall just before the end is still a stall.
+    void Stop()
+    {
+        Tick();
+        m_timer.stop();
+    }
+
+    Spread Gaps() const { return Summarize(m_gaps); }
+    double LongestMs() const { return Gaps().maxus / 1000; }
+
+private:
+    void Tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_gaps.push_back(std::chrono::nanoseconds(now - m_last));
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    std::vector<std::chrono::nanoseconds> m_gaps;
+};
+
 class LogBench {
 public:
     LogBench(CSimulatorDlg* pDlg)
@@ -91,13 +134,21 @@ public:
         }
         ServeWhile([&] { WayRoundTrips(client, 500); }); // warm-up
 
+        // Maximal traffic: round trips back to back, as fast as the program answers, with the pane
+        // folded, then unfolded for the first time in this run, then unfolded under the same load.
+        LoopProbe probe;
         std::vector<std::chrono::nanoseconds> folded, unfolded;
-        ServeWhile([&] { folded = WayRoundTrips(client, 5000); });
-        SetUnfolded(true);
-        ServeWhile([&] { unfolded = WayRoundTrips(client, 5000); });
+        probe.Start();
+        ServeWhile([&] { folded = WayRoundTrips(client, kMaximalTrips); });
+        probe.Stop();
+        const double foldedStallMs = probe.LongestMs();
+        FirstUnfolding();
+        probe.Start();
+        ServeWhile([&] { unfolded = WayRoundTrips(client, kMaximalTrips); });
+        probe.Stop();
+        PrintMaximal("pane folded", folded, nullptr, foldedStallMs);
         Spread base = Summarize(folded);
-        PrintTrips("round trip WAY, pane folded (5000)", folded);
-        PrintTrips("round trip WAY, pane unfolded (5000)", unfolded, folded.empty() ? nullptr : &base);
+        PrintMaximal("pane unfolded", unfolded, folded.empty() ? nullptr : &base, probe.LongestMs());
 
         RecordCosts();
         Stalls(client, folded.empty() ? nullptr : &base);
@@ -106,6 +157,51 @@ public:
     }
 
 private:
+    static constexpr int kMaximalTrips = 20000;
+
+    static void PrintMaximal(const char* pane, const std::vector<std::chrono::nanoseconds>& trips,
+        const Spread* base, double stallMs)
+    {
+        if (trips.empty()) {
+            std::printf("round trip WAY, maximal traffic, %s: not measured (broken exchange)\n", pane);
+            return;
+        }
+        Spread s = Summarize(trips);
+        std::printf("round trip WAY, maximal traffic, %-13s (%d) p50 %6.1f us  p99 %7.1f us  p99.9 %7.1f us"
+                    "  max %7.1f us",
+            pane, kMaximalTrips, s.p50us, s.p99us, s.p999us, s.maxus);
+        if (base)
+            std::printf("  | p99.9 x%.2f of folded (target <= 2)", s.p999us / base->p999us);
+        std::printf("\n  longest event-loop stall meanwhile (1 ms timer's longest gap) %6.1f ms%s\n", stallMs,
+            base ? "  (target <= 10)" : "");
+    }
+
+    // The first unfolding of the run lays out and paints what the pane has not shown before. The
+    // longest stall of the loop around it, and the click's own share.
+    void FirstUnfolding()
+    {
+        if (m_pDlg->m_bShowLog) {
+            std::printf("first unfolding: not measured (the pane is unfolded already)\n");
+            return;
+        }
+        LoopProbe probe;
+        QEventLoop loop;
+        double clickMs = 0;
+        probe.Start();
+        QTimer::singleShot(50, [&] {
+            QElapsedTimer t;
+            t.start();
+            m_pButton->click();
+            clickMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        });
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+        probe.Stop();
+        std::printf("first unfolding of the pane: longest event-loop stall %.1f ms (the click itself %.1f ms)"
+                    "  (target <= 10)\n",
+            probe.LongestMs(), clickMs);
+    }
+
     void SetUnfolded(bool bUnfolded)
     {
         if (bool(m_pDlg->m_bShowLog) != bUnfolded)
@@ -116,11 +212,12 @@ private:
     // Through the control, so that text still waiting to be shown goes too.
     void Clear() { m_pDlg->GetDlgItem(IDC_LOG)->SetWindowText(""); }
 
-    // The lines held, once what waits to be shown is in.
+    // The lines held, what waits to be shown included.
     int Lines()
     {
-        static_cast<CRichEditCtrl*>(m_pDlg->GetDlgItem(IDC_LOG))->GetTextLength();
-        return m_pLog->blockCount();
+        CString text;
+        m_pDlg->GetDlgItem(IDC_LOG)->GetWindowText(text);
+        return int(std::count(text.str().begin(), text.str().end(), '\n'));
     }
 
     void Append(int n)
@@ -201,25 +298,15 @@ private:
         SetUnfolded(true);
         Clear();
 
-        std::vector<std::chrono::nanoseconds> gaps;
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = clock.nsecsElapsed();
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            qint64 now = clock.nsecsElapsed();
-            gaps.push_back(std::chrono::nanoseconds(now - last));
-            last = now;
-        });
-        probe.start(1);
+        LoopProbe probe;
+        probe.Start();
         std::vector<std::chrono::nanoseconds> trips = PacedTrips(client, perSecond, seconds);
-        probe.stop();
-        Spread g = Summarize(gaps);
+        probe.Stop();
+        Spread g = probe.Gaps();
         double rate = seconds > 0 ? 3.0 * static_cast<double>(trips.size()) / seconds : 0;
         std::printf(
             "event loop, records from traffic paced at 5,000/s (reached %.0f/s, pane unfolded, %d lines): "
-            "1 ms timer gap p99 %.1f ms, max %.1f ms (target: no stall over 50 ms)\n",
+            "1 ms timer gap p99 %.1f ms, max %.1f ms (target: no stall over 10 ms)\n",
             rate, Lines(), g.p99us / 1000, g.maxus / 1000);
         PrintTrips("round trip WAY at the same pace, folded", folded);
         PrintTrips("round trip WAY at 5,000 records/s, unfolded", trips, base);

@@ -14,6 +14,7 @@ Spread Summarize(std::vector<std::chrono::nanoseconds> samples)
     };
     s.p50us = at(0.50);
     s.p99us = at(0.99);
+    s.p999us = at(0.999);
     s.maxus = static_cast<double>(samples.back().count()) / 1000.0;
     return s;
 }

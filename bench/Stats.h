@@ -7,6 +7,7 @@
 struct Spread {
     double p50us = 0;
     double p99us = 0;
+    double p999us = 0;
     double maxus = 0;
 };
 

@@ -35,37 +35,46 @@ constexpr int kBlock = 500;
 struct Trips {
     std::vector<std::chrono::nanoseconds> device;
     std::vector<std::chrono::nanoseconds> floor;
+    // CPU time each server spent on the measured round trips, per round trip.
+    double deviceCpuUs = 0;
+    double floorCpuUs = 0;
 };
 
-Trips Interleaved(wire::WireClient& device, wire::WireClient& floor, const std::string& cmd, int count)
+Trips Interleaved(wire::WireClient& device, pid_t devicePid, wire::WireClient& floor, pid_t floorPid,
+    const std::string& cmd, int count)
 {
     const std::string expected = wire::ExpectedAnswer(cmd).Bytes();
     Trips trips;
     if (!RoundTrips(floor, cmd, expected, kWarmUp, nullptr)
         || !RoundTrips(device, cmd, expected, kWarmUp, nullptr))
         return {};
+    const long long deviceCpu = CpuNanoseconds(devicePid);
+    const long long floorCpu = CpuNanoseconds(floorPid);
     for (int done = 0; done < count; done += kBlock) {
         const int n = std::min(kBlock, count - done);
         if (!RoundTrips(floor, cmd, expected, n, &trips.floor)
             || !RoundTrips(device, cmd, expected, n, &trips.device))
             return {};
     }
+    trips.deviceCpuUs = static_cast<double>(CpuNanoseconds(devicePid) - deviceCpu) / 1e3 / count;
+    trips.floorCpuUs = static_cast<double>(CpuNanoseconds(floorPid) - floorCpu) / 1e3 / count;
     return trips;
 }
 
-void PrintRoundTrip(const char* what, const std::vector<std::chrono::nanoseconds>& device,
-    const std::vector<std::chrono::nanoseconds>& floor)
+void PrintRoundTrip(const char* what, const Trips& trips)
 {
-    if (device.empty() || floor.empty()) {
+    if (trips.device.empty() || trips.floor.empty()) {
         std::printf("%-34s  not measured\n", what);
         return;
     }
-    Spread d = Summarize(device);
-    Spread f = Summarize(floor);
+    Spread d = Summarize(trips.device);
+    Spread f = Summarize(trips.floor);
     std::printf(
         "%-34s  p50 %7.1f us  p99 %7.1f us | floor p50 %6.1f us  p99 %6.1f us | ratio p50 %.2f  p99 %.2f"
-        "  (target <= 1.3 / 2.0)\n",
+        "  (target <= 1.15 / 1.5)\n",
         what, d.p50us, d.p99us, f.p50us, f.p99us, d.p50us / f.p50us, d.p99us / f.p99us);
+    std::printf(
+        "%-34s  CPU per round trip %5.1f us | floor %5.1f us\n", "", trips.deviceCpuUs, trips.floorCpuUs);
 }
 
 // Start to listening, over a few fresh starts; each copy is stopped before the next.
@@ -132,11 +141,11 @@ void RunWireBench(bool bTripsOnly)
         std::printf("cannot connect to the program or the floor server\n");
         return;
     }
-    Trips way = Interleaved(device, floorClient, "WAY", kRoundTrips);
+    Trips way = Interleaved(device, app.Pid(), floorClient, floor.Pid(), "WAY", kRoundTrips);
     // A sensor query naming all three sensors, closed by a checksum-like tail of three characters.
-    Trips query = Interleaved(device, floorClient, "SA_1237F\r", kRoundTrips);
-    PrintRoundTrip("round trip WAY (echo + reply)", way.device, way.floor);
-    PrintRoundTrip("round trip SA_123 query", query.device, query.floor);
+    Trips query = Interleaved(device, app.Pid(), floorClient, floor.Pid(), "SA_1237F\r", kRoundTrips);
+    PrintRoundTrip("round trip WAY (echo + reply)", way);
+    PrintRoundTrip("round trip SA_123 query", query);
     std::printf("resident memory after the round trips %6ld KiB\n", ResidentKiB(app.Pid()));
     if (bTripsOnly) {
         app.Stop();

@@ -17,6 +17,9 @@ struct CAsyncSocket::Impl {
     int fd = -1;
     bool bListening = false;
     bool bCloseNotified = false; // OnClose has been called; nothing follows it
+    // A Receive has found the end of the peer's stream, or a failure (nEndError): OnClose is due.
+    bool bEnded = false;
+    int nEndError = 0;
     // OnAccept or OnReceive has been called and Accept or Receive has not followed yet. The
     // notifier stays on meanwhile: switching it off and on for every read costs the event loop
     // a wake-up each time; it goes off only if it fires again before the handler has read.
@@ -69,23 +72,18 @@ void CAsyncSocket::Impl::Notify(std::shared_ptr<CAsyncSocket*> pOwner)
         pSocket->OnAccept(0);
         return;
     }
-    switch (afx_sys::PeekByte(d.fd)) {
-    case 1:
+    // No look ahead before the handler: its Receive tells data from the end of the stream, and
+    // OnClose follows the notification in which a Receive found the end or a failure.
+    if (!d.bEnded) {
         d.bNotified = true;
         pSocket->OnReceive(0);
-        return;
-    case 0:
+        if (!*pOwner)
+            return; // the handler deleted its socket
+    }
+    if (d.bEnded && !d.bCloseNotified && d.fd >= 0) {
         d.bCloseNotified = true;
         d.Enable(false);
-        pSocket->OnClose(0);
-        return;
-    default:
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return;
-        d.bCloseNotified = true;
-        d.Enable(false);
-        pSocket->OnClose(errno);
-        return;
+        pSocket->OnClose(d.nEndError);
     }
 }
 
@@ -162,10 +160,18 @@ int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
         return SOCKET_ERROR;
     const long n = afx_sys::RecvSome(m_pImpl->fd, lpBuf, std::size_t(nBufLen));
     const int nErr = errno;
-    // Whatever is left over, and the end of the stream, notify again.
-    m_pImpl->bNotified = false;
-    if (!m_pImpl->bCloseNotified)
-        m_pImpl->Enable(true);
+    Impl& d = *m_pImpl;
+    // Whatever is left over notifies again; the end of the stream and a failure are told by
+    // OnClose, once, after the notification that found them (or at the next one).
+    d.bNotified = false;
+    const bool bEnd = n == 0 && nBufLen > 0;
+    const bool bFailed = n < 0 && nErr != EAGAIN && nErr != EWOULDBLOCK;
+    if ((bEnd || bFailed) && !d.bEnded) {
+        d.bEnded = true;
+        d.nEndError = bFailed ? nErr : 0;
+    }
+    if (!d.bCloseNotified)
+        d.Enable(true);
     if (n < 0) {
         m_nLastError = nErr;
         return SOCKET_ERROR;
@@ -194,6 +200,8 @@ void CAsyncSocket::Close()
     m_pImpl->fd = -1;
     m_pImpl->bListening = false;
     m_pImpl->bCloseNotified = false;
+    m_pImpl->bEnded = false;
+    m_pImpl->nEndError = 0;
     m_pImpl->bNotified = false;
 }
 

@@ -24,6 +24,8 @@ public:
     BOOL Listen(int nConnectionBacklog = 5);
     virtual BOOL Accept(CAsyncSocket& rConnectedSocket);
     // One recv of at most nBufLen bytes: >0 bytes read, 0 at the end of the peer's stream, SOCKET_ERROR.
+    // A read notification calls OnReceive whenever the connection is readable, without looking
+    // first; when its Receive finds the end of the stream or a failure, OnClose follows, once.
     virtual int Receive(void* lpBuf, int nBufLen, int nFlags = 0);
     virtual int Send(const void* lpBuf, int nBufLen, int nFlags = 0);
     virtual void Close();

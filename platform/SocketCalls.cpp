@@ -82,16 +82,6 @@ bool IsOutOfResources(int nErr)
     return nErr == EMFILE || nErr == ENFILE || nErr == ENOBUFS || nErr == ENOMEM;
 }
 
-int PeekByte(int fd)
-{
-    char c;
-    long n;
-    do
-        n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    while (n < 0 && errno == EINTR);
-    return n > 0 ? 1 : int(n);
-}
-
 long RecvSome(int fd, void* pBuf, std::size_t nLen)
 {
     long n;

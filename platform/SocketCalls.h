@@ -19,8 +19,6 @@ int AcceptTcp(int fd);
 // and the listener stays readable.
 bool IsOutOfResources(int nErr);
 
-// Looks at the next byte without taking it: 1 data, 0 end of stream, -1 error or nothing yet.
-int PeekByte(int fd);
 long RecvSome(int fd, void* pBuf, std::size_t nLen);
 // One non-blocking send that never raises SIGPIPE.
 long SendSome(int fd, const void* pBuf, std::size_t nLen);

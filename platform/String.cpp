@@ -95,14 +95,19 @@ BOOL CString::LoadString(UINT nID)
 
 void CString::Format(const char* pszFormat, ...)
 {
+    // One pass for the short texts the program formats (stamps, checksums, sensor pairs); a
+    // second one only when the text is longer than the buffer.
+    char buf[256];
     va_list args;
     va_start(args, pszFormat);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, pszFormat, copy);
+    const int n = std::vsnprintf(buf, sizeof buf, pszFormat, copy);
     va_end(copy);
     if (n < 0) {
         m_str.clear();
+    } else if (size_t(n) < sizeof buf) {
+        m_str.assign(buf, size_t(n));
     } else {
         std::string out(size_t(n) + 1, '\0');
         std::vsnprintf(out.data(), out.size(), pszFormat, args);

@@ -301,11 +301,14 @@ void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckB
         if (c.kind != Kind::RadioButton || !c.widget || c.nID < nIDFirstButton || c.nID > nIDLastButton)
             continue;
         auto* pButton = static_cast<QAbstractButton*>(c.widget.data());
+        const bool bCheck = c.nID == nIDCheckButton;
+        if (pButton->isChecked() == bCheck)
+            continue; // already so: the sensor query asks for the same state again and again
         if (QButtonGroup* g = pButton->group(); g && g->exclusive()) {
             g->setExclusive(false);
             groups.push_back(g);
         }
-        pButton->setChecked(c.nID == nIDCheckButton);
+        pButton->setChecked(bCheck);
     }
     for (QButtonGroup* g : groups)
         g->setExclusive(true);

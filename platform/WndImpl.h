@@ -28,9 +28,9 @@ namespace afx_ui {
 enum class Kind { None, Dialog, PushButton, GroupBox, RadioButton, Static, Icon, RichEdit };
 
 // The rich-edit control's default capacity, in characters (Latin-1 bytes): 1 MiB, some 40,000
-// log lines, far more than anyone scrolls back through, while the document with its per-line
-// bookkeeping (a few hundred bytes a line) stays around 20 MB however long the run. Past it, whole
-// lines are dropped from the bottom.
+// log lines, far more than anyone scrolls back through, while the text (2 MB as UTF-16; the
+// widget's document holds only the lines in view) stays small however long the run. Past it,
+// whole lines are dropped from the bottom.
 constexpr long kRichEditCapacity = 1024L * 1024;
 
 } // namespace afx_ui

@@ -26,6 +26,7 @@ public:
     void SendStatus();
 
     // Log pane.
+    BOOL CanShowLog(BOOL bInternal) const;
     void AppendLog(CString& strRecord, BOOL bInternal);
     void UpdateLogPane();
 

@@ -8,11 +8,16 @@ constexpr COLORREF kInternalLogBackground = 0xEEEEEE;
 constexpr int kPaneMargin = 7;
 } // namespace
 
+// Whether a record with this flag would be shown: never while the pane is folded, and a flagged
+// one only in the internal logging mode.
+BOOL CSimulatorDlg::CanShowLog(BOOL bInternal) const
+{
+    return m_bShowLog && (!bInternal || m_bInternalLog);
+}
+
 void CSimulatorDlg::AppendLog(CString& strRecord, BOOL bInternal)
 {
-    if (!m_bShowLog)
-        return;
-    if (bInternal && !m_bInternalLog)
+    if (!CanShowLog(bInternal))
         return;
     strRecord.Replace("\r", "\\r");
     auto* pLog = static_cast<CRichEditCtrl*>(GetDlgItem(IDC_LOG));

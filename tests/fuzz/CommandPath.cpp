@@ -19,16 +19,13 @@ namespace {
 constexpr std::size_t kReadSize = 256; // what the program takes in one read
 constexpr qint64 kInputLimitMs = 10000; // one input handled by then, or something hangs
 
-// The text a record shows for bytes: 8-bit characters, every CR as the two characters \r, and
-// what starts a new line in the pane as the document's paragraph separator.
+// The text a record shows for bytes: 8-bit characters, and every CR as the two characters \r.
 QString PaneForm(std::string_view bytes)
 {
     QString out;
     for (unsigned char c : bytes) {
         if (c == '\r')
             out += QStringLiteral("\\r");
-        else if (c == '\n')
-            out += QChar(QChar::ParagraphSeparator);
         else
             out += QChar(c);
     }
@@ -64,15 +61,20 @@ CRichEditCtrl* PaneCtrl()
     return theApp.m_pDlg ? static_cast<CRichEditCtrl*>(theApp.m_pDlg->GetDlgItem(IDC_LOG)) : nullptr;
 }
 
-// The pane's widget with every record in its document: records wait a moment before they go in,
-// and asking the control for its length puts them in.
 QPlainTextEdit* Pane()
 {
     CRichEditCtrl* pLog = PaneCtrl();
-    if (!pLog)
-        return nullptr;
-    pLog->GetTextLength();
-    return qobject_cast<QPlainTextEdit*>(pLog->GetWidget());
+    return pLog ? qobject_cast<QPlainTextEdit*>(pLog->GetWidget()) : nullptr;
+}
+
+// Every record the pane holds, through the control (its widget shows only the lines in view):
+// records wait a moment before they go in, and reading the text puts them in.
+QString PaneText()
+{
+    CString str;
+    if (CRichEditCtrl* pLog = PaneCtrl())
+        pLog->GetWindowText(str);
+    return QString::fromLatin1(str.GetString(), str.GetLength());
 }
 
 } // namespace
@@ -213,8 +215,8 @@ bool CommandPath::CheckPane(const std::vector<std::string_view>& reads, bool bIn
 
     // The pane lists them newest first, each stamped and on a line of its own; keep-alives may
     // stand between them.
-    const QString pane = Pane()->document()->toRawText();
-    const QString keepAlive = "OUT:" + PaneForm(wire::kKeepAlive) + QChar(QChar::ParagraphSeparator);
+    const QString pane = PaneText();
+    const QString keepAlive = "OUT:" + PaneForm(wire::kKeepAlive) + QLatin1Char('\n');
     qsizetype at = 0;
     auto Next = [&](const QString& body) {
         if (!IsStamp(pane, at))
@@ -229,7 +231,7 @@ bool CommandPath::CheckPane(const std::vector<std::string_view>& reads, bool bIn
     };
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         SkipKeepAlives();
-        if (!Next(*it + QChar(QChar::ParagraphSeparator))) {
+        if (!Next(*it + QLatin1Char('\n'))) {
             return Fail("log pane: expected record \"" + it->toStdString() + "\" at " + std::to_string(at)
                 + " of \"" + pane.toStdString() + "\"");
         }

@@ -1,9 +1,14 @@
 // The rich-edit log pane: insertion at the start, 8-bit text, capacity, background colour.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "GuiKit.h"
@@ -154,6 +159,124 @@ TEST_F(GuiRichEdit, DefaultCapacityHoldsOneMebibyteAndDropsTheOldest)
         EXPECT_EQ(text.Left(newest.GetLength()), newest);
         EXPECT_EQ(text.Find("chunk 0000\n"), -1);
         EXPECT_EQ(text.GetAt(text.GetLength() - 1), '\n'); // whole lines only
+    });
+}
+
+// The widget's document holds the lines in view only, however much the control holds; the keys
+// of a read-only view without a caret, the wheel and the scroll bar move it over the whole text.
+TEST_F(GuiRichEdit, ViewHoldsTheLinesInSightAndMovesOverTheWholeText)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        auto* pEdit = static_cast<QPlainTextEdit*>(pane.GetWidget());
+        pEdit->setTextInteractionFlags(pEdit->textInteractionFlags() & ~Qt::TextSelectableByKeyboard);
+        auto FirstShown = [pEdit] { return pEdit->document()->firstBlock().text().toStdString(); };
+        for (int i = 0; i < 500; ++i) {
+            CString line;
+            line.Format("line %03d\n", i);
+            Prepend(pane, line);
+        }
+        EXPECT_EQ(pane.GetTextLength(), 500 * 9);
+        const int nShown = pEdit->document()->blockCount();
+        EXPECT_GE(nShown, 3);
+        EXPECT_LT(nShown, 100);
+        EXPECT_EQ(FirstShown(), "line 499");
+
+        QTest::keyClick(pEdit, Qt::Key_Down);
+        EXPECT_EQ(FirstShown(), "line 498");
+        QTest::keyClick(pEdit, Qt::Key_End);
+        // The last page: the oldest line stands last.
+        const QString shown = pEdit->document()->toPlainText();
+        EXPECT_TRUE(shown.endsWith("line 000\n")) << shown.toStdString();
+        const std::string lastPage = FirstShown();
+        // New lines at the start leave the reader where he is.
+        Prepend(pane, "line 500\n");
+        EXPECT_EQ(pane.GetTextLength(), 501 * 9);
+        EXPECT_EQ(FirstShown(), lastPage);
+        QTest::keyClick(pEdit, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(FirstShown(), "line 500");
+        // A page down keeps the last line of the page in view.
+        auto* pBar = pEdit->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(pBar, nullptr);
+        EXPECT_TRUE(pBar->isVisible());
+        QTest::keyClick(pEdit, Qt::Key_PageDown);
+        EXPECT_EQ(FirstShown(), "line " + std::to_string(500 - (pBar->pageStep() - 1)));
+        QTest::keyClick(pEdit, Qt::Key_PageUp);
+        EXPECT_EQ(FirstShown(), "line 500");
+        QWheelEvent wheel(QPointF(5, 5), pEdit->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+            QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pEdit->viewport(), &wheel);
+        EXPECT_EQ(FirstShown(), "line " + std::to_string(500 - QApplication::wheelScrollLines()));
+        pBar->setValue(100);
+        EXPECT_EQ(FirstShown(), "line 400");
+        // The whole text is still the control's.
+        CString text = Text(pane);
+        EXPECT_EQ(text.Left(9), "line 500\n");
+        EXPECT_EQ(text.GetLength(), 501 * 9);
+    });
+}
+
+// With a caret, the keys move it as in any edit, and the view follows it past the lines in view.
+TEST_F(GuiRichEdit, ViewFollowsTheCaretPastTheLinesInSight)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        auto* pEdit = static_cast<QPlainTextEdit*>(pane.GetWidget());
+        pEdit->setTextInteractionFlags(pEdit->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+        auto FirstShown = [pEdit] { return pEdit->document()->firstBlock().text().toStdString(); };
+        auto CaretLine = [pEdit] { return pEdit->textCursor().block().text().toStdString(); };
+        for (int i = 0; i < 300; ++i) {
+            CString line;
+            line.Format("line %03d\n", i);
+            Prepend(pane, line);
+        }
+        pane.GetTextLength();
+        auto* pBar = pEdit->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(pBar, nullptr);
+        const int nPage = pBar->pageStep();
+        ASSERT_GE(nPage, 2);
+        pEdit->setTextCursor(QTextCursor(pEdit->document()));
+
+        // Down moves the caret within the lines in view, then the view with it.
+        for (int i = 0; i < nPage - 1; ++i)
+            QTest::keyClick(pEdit, Qt::Key_Down);
+        EXPECT_EQ(FirstShown(), "line 299");
+        EXPECT_EQ(CaretLine(), "line " + std::to_string(299 - (nPage - 1)));
+        QTest::keyClick(pEdit, Qt::Key_Down);
+        EXPECT_EQ(FirstShown(), "line 298");
+        EXPECT_EQ(CaretLine(), "line " + std::to_string(299 - nPage));
+        // End stays on the line; Ctrl+End and Ctrl+Home go to the oldest and the newest line.
+        QTest::keyClick(pEdit, Qt::Key_End);
+        EXPECT_EQ(FirstShown(), "line 298");
+        QTest::keyClick(pEdit, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_TRUE(pEdit->document()->toPlainText().endsWith("line 000\n"));
+        EXPECT_TRUE(pEdit->textCursor().atEnd());
+        QTest::keyClick(pEdit, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(FirstShown(), "line 299");
+        EXPECT_EQ(pEdit->textCursor().position(), 0);
+        // Up on the first line in view takes the view up.
+        QTest::keyClick(pEdit, Qt::Key_PageDown);
+        EXPECT_EQ(FirstShown(), "line " + std::to_string(299 - (nPage - 1)));
+        QTest::keyClick(pEdit, Qt::Key_Up);
+        EXPECT_EQ(FirstShown(), "line " + std::to_string(299 - (nPage - 2)));
+        EXPECT_EQ(CaretLine(), FirstShown());
+    });
+}
+
+// A selection in view stays on its text when new lines come in at the start.
+TEST_F(GuiRichEdit, SelectionInViewStaysWhenLinesComeIn)
+{
+    WithPane([](CRichEditCtrl& pane) {
+        auto* pEdit = static_cast<QPlainTextEdit*>(pane.GetWidget());
+        Prepend(pane, "older\n");
+        Prepend(pane, "newest\n");
+        pane.GetTextLength();
+        QTextCursor cursor(pEdit->document());
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        pEdit->setTextCursor(cursor);
+        ASSERT_EQ(pEdit->textCursor().selectedText(), "newest");
+        Prepend(pane, "newer still\n");
+        pane.GetTextLength();
+        EXPECT_EQ(pEdit->document()->firstBlock().text(), "newer still");
+        EXPECT_EQ(pEdit->textCursor().selectedText(), "newest");
     });
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 constexpr UINT kPort = 24071;
 
-// A connection that records its notifications: "R<n>" for a read of n bytes, "C" for a close,
-// "E" for a close with an error code.
+// A connection that records its notifications: "R<n>" for a read that returned n (0 at the end of
+// the stream, -1 on a failure), "C" for a close, "E" for a close with an error code.
 class Conn : public CSocket {
 public:
     std::vector<std::string> events;
@@ -93,7 +93,8 @@ struct ReadCase {
 
 class NetSocketReads : public ::testing::TestWithParam<ReadCase> { };
 
-// One recv per notification; what is left over, and the peer's end, notify on their own.
+// One recv per notification; what is left over, and the peer's end, notify on their own. The
+// read that finds the end (or the failure) is the handler's own, and the close follows it, once.
 TEST_P(NetSocketReads, OneReadPerNotificationCloseLast)
 {
     const ReadCase& c = GetParam();
@@ -117,9 +118,9 @@ TEST_P(NetSocketReads, OneReadPerNotificationCloseLast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetSocketReads,
-    ::testing::Values(ReadCase { "MoreThanOneBuffer", 300, false, Events({ "R256", "R44", "C" }) },
-        ReadCase { "ExactlyOneBuffer", 256, false, Events({ "R256", "C" }) },
-        ReadCase { "ResetWithoutData", 0, true, Events({ "E" }) }),
+    ::testing::Values(ReadCase { "MoreThanOneBuffer", 300, false, Events({ "R256", "R44", "R0", "C" }) },
+        ReadCase { "ExactlyOneBuffer", 256, false, Events({ "R256", "R0", "C" }) },
+        ReadCase { "ResetWithoutData", 0, true, Events({ "R-1", "E" }) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetSocket, HandlerThatDoesNotReadIsNotNotifiedAgain)
@@ -141,7 +142,26 @@ TEST(NetSocket, HandlerThatDoesNotReadIsNotNotifiedAgain)
     EXPECT_EQ(c.ReadOnce(), 3);
     netpeer::Close(fd);
     ASSERT_TRUE(WaitUntil([&] { return c.Closed(); }));
-    EXPECT_EQ(c.events, Events({ "R3", "C" }));
+    EXPECT_EQ(c.events, Events({ "R3", "R0", "C" }));
+}
+
+// A Receive outside any notification that finds the peer gone: the close comes by itself, once.
+TEST(NetSocket, EndFoundOutsideNotificationIsClosedOnce)
+{
+    Server s;
+    ASSERT_TRUE(s.Start(kPort));
+    const int fd = netpeer::Connect(kPort);
+    ASSERT_TRUE(WaitUntil([&] { return s.conns.size() == 1; }));
+    Conn& c = *s.conns[0];
+    int nCalls = 0;
+    c.onReceive = [&](Conn&) { ++nCalls; }; // does not read
+    netpeer::Close(fd);
+    ASSERT_TRUE(WaitUntil([&] { return nCalls == 1; }));
+    EXPECT_EQ(c.ReadOnce(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return c.Closed(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(c.events, Events({ "R0", "C" }));
+    EXPECT_EQ(nCalls, 1);
 }
 
 TEST(NetSocket, ListenerThatDoesNotAcceptIsNotNotifiedAgain)
@@ -299,7 +319,7 @@ TEST(NetSocket, NotificationsGoOnInsideNestedLoop)
     };
     ASSERT_TRUE(netpeer::SendAll(fd, "A"));
     ASSERT_TRUE(WaitUntil([&] { return bDeleted && !bInside; }));
-    EXPECT_EQ(nested, Events({ "R1", "R1", "C" }));
+    EXPECT_EQ(nested, Events({ "R1", "R1", "R0", "C" }));
     EXPECT_EQ(nDropped, 1);
     EXPECT_TRUE(netpeer::SeesEnd(fd2, 2000));
     netpeer::Close(fd2);
