@@ -80,10 +80,10 @@ void Arm(TimerSlot& slot, bool bExact = false)
 {
     if (slot.nArmedNs == slot.nDueNs || (!bExact && slot.nArmedNs != 0 && slot.nArmedNs < slot.nDueNs))
         return;
-    itimerspec spec {};
-    spec.it_value.tv_sec = time_t(slot.nDueNs / 1000000000);
-    spec.it_value.tv_nsec = long(slot.nDueNs % 1000000000);
-    if (::timerfd_settime(slot.fd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+    itimerspec expiry {};
+    expiry.it_value.tv_sec = time_t(slot.nDueNs / 1000000000);
+    expiry.it_value.tv_nsec = long(slot.nDueNs % 1000000000);
+    if (::timerfd_settime(slot.fd, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0)
         slot.nArmedNs = slot.nDueNs;
 }
 
