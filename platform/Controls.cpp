@@ -117,7 +117,7 @@ void CRichEditCtrl::ReplaceSel(LPCTSTR lpszNewText, BOOL)
 long CRichEditCtrl::GetTextLength() const
 {
     RichEditView* pEdit = Edit(this);
-    return pEdit ? long(pEdit->Text().size()) : 0;
+    return pEdit ? long(pEdit->Length()) : 0;
 }
 
 long CRichEditCtrl::GetCapacity() const

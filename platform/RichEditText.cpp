@@ -99,6 +99,12 @@ const QString& RichEditView::Text()
     return Flat();
 }
 
+qsizetype RichEditView::Length()
+{
+    Flush();
+    return m_nLength;
+}
+
 long RichEditView::Replace(long nStart, long nEnd, const QString& textIn)
 {
     Flush();

@@ -28,6 +28,8 @@ public:
 
     // The whole text, once the waiting text is in.
     const QString& Text();
+    // Its length, without joining the text's pieces.
+    qsizetype Length();
     // Replaces [nStart, nEnd) (negative or past the end: the end); returns the position after the
     // new text.
     long Replace(long nStart, long nEnd, const QString& text);
