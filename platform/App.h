@@ -27,7 +27,7 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 protected:
-    void OnHelp() { }
+    void OnHelp() {}
 
 private:
     CString m_strAppName;

@@ -1,22 +1,16 @@
 #include "CmdTarget.h"
 
-const CRuntimeClass CObject::classCObject { "CObject", nullptr };
+const CRuntimeClass CObject::classCObject{"CObject", nullptr};
 
-const CRuntimeClass* CObject::GetRuntimeClass() const
-{
-    return &classCObject;
-}
+const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
-    static const AFX_MSGMAP map { nullptr, nullptr, 0 };
+    static const AFX_MSGMAP map{nullptr, nullptr, 0};
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 BOOL CCmdTarget::DispatchMessage(UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {

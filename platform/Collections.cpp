@@ -10,20 +10,11 @@ POSITION CPtrList::MakePosition(std::list<void*>::iterator it)
     return pos;
 }
 
-POSITION CPtrList::AddTail(void* p)
-{
-    return MakePosition(m_list.insert(m_list.end(), p));
-}
+POSITION CPtrList::AddTail(void* p) { return MakePosition(m_list.insert(m_list.end(), p)); }
 
-POSITION CPtrList::GetHeadPosition()
-{
-    return MakePosition(m_list.begin());
-}
+POSITION CPtrList::GetHeadPosition() { return MakePosition(m_list.begin()); }
 
-void CPtrList::RemoveAt(POSITION position)
-{
-    m_list.erase(position.m_it);
-}
+void CPtrList::RemoveAt(POSITION position) { m_list.erase(position.m_it); }
 
 POSITION CPtrList::Find(void* p)
 {

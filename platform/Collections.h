@@ -12,21 +12,21 @@ class CPtrList;
 class POSITION {
 public:
     POSITION() = default;
-    POSITION(std::nullptr_t) { }
+    POSITION(std::nullptr_t) {}
     friend bool operator==(const POSITION& a, std::nullptr_t) { return !a.m_valid; }
     friend bool operator!=(const POSITION& a, std::nullptr_t) { return a.m_valid; }
     explicit operator bool() const { return m_valid; }
 
 private:
     friend class CPtrList;
-    std::list<void*>::iterator m_it {};
+    std::list<void*>::iterator m_it{};
     bool m_valid = false;
 };
 
 class CPtrList {
 public:
     // The block size is the framework's; std::list allocates node by node.
-    explicit CPtrList(int /*nBlockSize*/ = 10) { }
+    explicit CPtrList(int /*nBlockSize*/ = 10) {}
 
     int GetCount() const { return int(m_list.size()); }
     BOOL IsEmpty() const { return m_list.empty(); }

@@ -14,8 +14,9 @@ class CObject {
 public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
-    virtual void AssertValid() const { }
-    virtual void Dump(CDumpContext&) const { }
+    virtual void AssertValid() const {}
+    virtual void Dump(CDumpContext&) const {}
 
     static const CRuntimeClass classCObject;
 };
+

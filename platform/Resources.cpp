@@ -1,13 +1,10 @@
 #include "Resources.h"
 
 namespace {
-AFX_RESOURCES g_resources {};
+AFX_RESOURCES g_resources{};
 }
 
-void AfxSetResources(const AFX_RESOURCES& resources)
-{
-    g_resources = resources;
-}
+void AfxSetResources(const AFX_RESOURCES& resources) { g_resources = resources; }
 
 const char* AfxFindString(UINT nID)
 {

@@ -11,18 +11,18 @@ struct AFX_STRING_ENTRY {
 
 // One control of a dialog template, as a resource script lists it.
 struct AFX_DLGITEM {
-    const char* pszClass; // "BUTTON", "STATIC" or "RICHEDIT"
-    int nID; // -1 for none
-    DWORD dwStyle; // WS_CHILD | WS_VISIBLE | the class's own styles
-    int x, y, cx, cy; // dialog units
-    const char* pszText; // for SS_ICON statics: the icon id as "#128"
+    const char* pszClass;  // "BUTTON", "STATIC" or "RICHEDIT"
+    int nID;               // -1 for none
+    DWORD dwStyle;         // WS_CHILD | WS_VISIBLE | the class's own styles
+    int x, y, cx, cy;      // dialog units
+    const char* pszText;   // for SS_ICON statics: the icon id as "#128"
 };
 
 struct AFX_DLGTEMPLATE {
     UINT nID;
     DWORD dwStyle;
     DWORD dwExStyle;
-    int x, y, cx, cy; // dialog units
+    int x, y, cx, cy;  // dialog units
     const char* pszFont;
     int nPointSize;
     const char* pszCaption;
@@ -47,6 +47,6 @@ struct AFX_RESOURCES {
 };
 
 void AfxSetResources(const AFX_RESOURCES& resources);
-const char* AfxFindString(UINT nID); // nullptr when absent
+const char* AfxFindString(UINT nID);  // nullptr when absent
 const AFX_DLGTEMPLATE* AfxFindTemplate(UINT nID);
 const AFX_ICON* AfxFindIcon(UINT nID);

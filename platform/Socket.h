@@ -9,7 +9,7 @@
 class CAsyncSocket : public CObject {
 public:
     CAsyncSocket();
-    ~CAsyncSocket() override; // closes the socket if it is open
+    ~CAsyncSocket() override;  // closes the socket if it is open
     CAsyncSocket(const CAsyncSocket&) = delete;
     CAsyncSocket& operator=(const CAsyncSocket&) = delete;
 
@@ -19,8 +19,8 @@ public:
     // An IPv4 socket bound to nSocketPort on every local address (or lpszSocketAddress).
     // FALSE when it cannot be made or bound, for instance while another socket listens on the port.
     BOOL Create(UINT nSocketPort = 0, int nSocketType = SOCK_STREAM,
-        long lEvent = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
-        LPCTSTR lpszSocketAddress = nullptr);
+                long lEvent = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
+                LPCTSTR lpszSocketAddress = nullptr);
     BOOL Listen(int nConnectionBacklog = 5);
     virtual BOOL Accept(CAsyncSocket& rConnectedSocket);
     // One recv of at most nBufLen bytes: >0 bytes read, 0 at the end of the peer's stream, SOCKET_ERROR.
@@ -32,12 +32,12 @@ public:
     BOOL IsOpen() const;
     int GetLastError() const { return m_nLastError; }
 
-    virtual void OnAccept(int nErrorCode) { }
-    virtual void OnReceive(int nErrorCode) { }
-    virtual void OnSend(int nErrorCode) { }
-    virtual void OnOutOfBandData(int nErrorCode) { }
-    virtual void OnConnect(int nErrorCode) { }
-    virtual void OnClose(int nErrorCode) { }
+    virtual void OnAccept(int nErrorCode) {}
+    virtual void OnReceive(int nErrorCode) {}
+    virtual void OnSend(int nErrorCode) {}
+    virtual void OnOutOfBandData(int nErrorCode) {}
+    virtual void OnConnect(int nErrorCode) {}
+    virtual void OnClose(int nErrorCode) {}
 
     struct Impl;
 
@@ -60,5 +60,5 @@ public:
     // Returns nBufLen, or SOCKET_ERROR when the connection fails.
     int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
     // Nothing blocks between notifications here, so there is never a call to cancel.
-    void CancelBlockingCall() { }
+    void CancelBlockingCall() {}
 };

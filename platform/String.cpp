@@ -6,20 +6,11 @@
 
 #include "Resources.h"
 
-CString::CString(const char* psz)
-    : m_str(psz ? psz : "")
-{
-}
+CString::CString(const char* psz) : m_str(psz ? psz : "") {}
 
-CString::CString(const char* pch, int nLength)
-    : m_str(pch, nLength > 0 ? size_t(nLength) : 0)
-{
-}
+CString::CString(const char* pch, int nLength) : m_str(pch, nLength > 0 ? size_t(nLength) : 0) {}
 
-CString::CString(char ch, int nRepeat)
-    : m_str(nRepeat > 0 ? size_t(nRepeat) : 0, ch)
-{
-}
+CString::CString(char ch, int nRepeat) : m_str(nRepeat > 0 ? size_t(nRepeat) : 0, ch) {}
 
 char CString::GetAt(int nIndex) const
 {
@@ -33,10 +24,7 @@ CString CString::Left(int nCount) const
     return CString(m_str.data(), nCount < GetLength() ? nCount : GetLength());
 }
 
-CString CString::Mid(int nFirst) const
-{
-    return Mid(nFirst, GetLength());
-}
+CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
 
 CString CString::Mid(int nFirst, int nCount) const
 {
@@ -163,10 +151,7 @@ CString operator+(const char* a, const CString& b)
     return s;
 }
 
-int CString::Compare(const char* psz) const
-{
-    return m_str.compare(psz ? psz : "");
-}
+int CString::Compare(const char* psz) const { return m_str.compare(psz ? psz : ""); }
 
 void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
 {

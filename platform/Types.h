@@ -28,34 +28,13 @@ using HICON = HICON__*;
 using HCURSOR = HICON;
 using HDC = HDC__*;
 
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
-{
-    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
-}
-constexpr BYTE GetRValue(COLORREF c)
-{
-    return BYTE(c & 0xFF);
-}
-constexpr BYTE GetGValue(COLORREF c)
-{
-    return BYTE((c >> 8) & 0xFF);
-}
-constexpr BYTE GetBValue(COLORREF c)
-{
-    return BYTE((c >> 16) & 0xFF);
-}
-constexpr WPARAM MAKEWPARAM(UINT lo, UINT hi)
-{
-    return WPARAM((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
-}
-constexpr UINT LOWORD(WPARAM w)
-{
-    return UINT(w & 0xFFFF);
-}
-constexpr UINT HIWORD(WPARAM w)
-{
-    return UINT((w >> 16) & 0xFFFF);
-}
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+constexpr WPARAM MAKEWPARAM(UINT lo, UINT hi) { return WPARAM((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)); }
+constexpr UINT LOWORD(WPARAM w) { return UINT(w & 0xFFFF); }
+constexpr UINT HIWORD(WPARAM w) { return UINT((w >> 16) & 0xFFFF); }
 
 // Window messages.
 constexpr UINT WM_PAINT = 0x000F;

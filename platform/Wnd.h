@@ -26,14 +26,8 @@ using LPRECT = RECT*;
 
 class CRect : public RECT {
 public:
-    CRect()
-        : RECT { 0, 0, 0, 0 }
-    {
-    }
-    CRect(int l, int t, int r, int b)
-        : RECT { l, t, r, b }
-    {
-    }
+    CRect() : RECT{0, 0, 0, 0} {}
+    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     operator LPRECT() { return this; }
@@ -69,7 +63,7 @@ public:
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
-    void GetWindowRect(LPRECT lpRect) const; // screen coordinates, frame included
+    void GetWindowRect(LPRECT lpRect) const;  // screen coordinates, frame included
     void GetClientRect(LPRECT lpRect) const;
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     CWnd* GetOwner() const;
@@ -112,7 +106,7 @@ public:
 
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     int GetMenuItemCount() const { return int(m_items.size()); }
-    UINT GetMenuItemID(int nPos) const; // 0 for a separator
+    UINT GetMenuItemID(int nPos) const;  // 0 for a separator
     CString GetMenuString(int nPos) const;
     const std::vector<Item>& Items() const { return m_items; }
 
