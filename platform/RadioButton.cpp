@@ -58,8 +58,10 @@ void RadioButton::keyPressEvent(QKeyEvent* pEvent)
     if (!pNext)
         return;
     pNext->setFocus(nStep > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    // The button reached checks itself and notifies, as a click on it does.
-    pNext->click();
+    // The button reached checks itself and notifies, as a click on it does; one already checked
+    // only takes the focus, since nothing has changed.
+    if (!pNext->isChecked())
+        pNext->click();
 }
 
 } // namespace afx_ui

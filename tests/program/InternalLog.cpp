@@ -39,6 +39,10 @@ protected:
     }
 };
 
+// The two settings of the unlock sequence, by value: Shaking Yes, Stroke Strong, Press No arms it;
+// Shaking No, Stroke Low, Press Mid activates it.
+constexpr SensorLevels kArming { 1, 3, 0 };
+constexpr SensorLevels kActivating { 0, 1, 2 };
 constexpr SensorLevels kOther { 1, 1, 1 };
 
 TEST_F(InternalLogTest, ArmThenActivateWithPressesInBetween)
@@ -46,7 +50,7 @@ TEST_F(InternalLogTest, ArmThenActivateWithPressesInBetween)
     RunProgram([&] {
         TestClient client;
         ASSERT_TRUE(ConnectServed(client));
-        SetLevels(kUnlockArming);
+        SetLevels(kArming);
         Click(IDC_LOG_BUTTON); // unfolds and arms
         EXPECT_TRUE(Dlg().m_bUnlockArmed);
         EXPECT_FALSE(Dlg().m_bInternalLog);
@@ -66,7 +70,7 @@ TEST_F(InternalLogTest, ArmThenActivateWithPressesInBetween)
         EXPECT_FALSE(Dlg().m_bInternalLog);
         EXPECT_EQ(Activations(), 0u);
 
-        SetLevels(kUnlockActivating);
+        SetLevels(kActivating);
         Click(IDC_LOG_BUTTON); // folds and activates
         EXPECT_TRUE(Dlg().m_bInternalLog);
         ASSERT_EQ(Activations(), 1u);
@@ -90,7 +94,7 @@ TEST_F(InternalLogTest, ArmThenActivateWithPressesInBetween)
 
         // "WAY" does not switch the mode off; further presses never show the box again.
         Exchange(client, "WAY", Frame("ID_KTQ3 01.00"));
-        for (const SensorLevels& levels : { kUnlockArming, kUnlockActivating }) {
+        for (const SensorLevels& levels : { kArming, kActivating }) {
             SetLevels(levels);
             Click(IDC_LOG_BUTTON);
             Click(IDC_LOG_BUTTON);
@@ -104,10 +108,10 @@ TEST_F(InternalLogTest, ArmThenActivateWithPressesInBetween)
 TEST_F(InternalLogTest, ActivatingPressThatUnfoldsLeavesThePaneWhite)
 {
     RunProgram([&] {
-        SetLevels(kUnlockArming);
+        SetLevels(kArming);
         Click(IDC_LOG_BUTTON); // unfolds, arms
         Click(IDC_LOG_BUTTON); // folds
-        SetLevels(kUnlockActivating);
+        SetLevels(kActivating);
         Click(IDC_LOG_BUTTON); // unfolds, activates
         ASSERT_EQ(Activations(), 1u);
         EXPECT_TRUE(Dlg().m_bShowLog);
@@ -122,7 +126,7 @@ TEST_F(InternalLogTest, ActivatingPressThatUnfoldsLeavesThePaneWhite)
 TEST_F(InternalLogTest, ActivatingSettingAloneDoesNothing)
 {
     RunProgram([&] {
-        SetLevels(kUnlockActivating);
+        SetLevels(kActivating);
         Click(IDC_LOG_BUTTON);
         Click(IDC_LOG_BUTTON);
         EXPECT_FALSE(Dlg().m_bUnlockArmed);
@@ -140,13 +144,13 @@ TEST_F(InternalLogTest, IdentityCommandBlocksTheSequence)
             TestClient client;
             ASSERT_TRUE(ConnectServed(client));
             if (bArmFirst) {
-                SetLevels(kUnlockArming);
+                SetLevels(kArming);
                 Click(IDC_LOG_BUTTON);
                 Click(IDC_LOG_BUTTON);
             }
             Exchange(client, "WAY", Frame("ID_KTQ3 01.00"));
             EXPECT_TRUE(Dlg().m_bIdentified);
-            for (const SensorLevels& levels : { kUnlockArming, kUnlockActivating }) {
+            for (const SensorLevels& levels : { kArming, kActivating }) {
                 SetLevels(levels);
                 Click(IDC_LOG_BUTTON);
             }

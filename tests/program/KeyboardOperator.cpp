@@ -122,6 +122,24 @@ TEST_F(KeyboardOperatorTest, ArrowKeysMoveRoundTheGroupAndReportAsAClickDoes)
         EXPECT_EQ(Dlg().IsDlgButtonChecked(IDC_STROKE_STRONG), 1u);
         EXPECT_TRUE(client.WaitFor([](const std::string& s) { return s == Frame("SA_102330"); }, 2000))
             << client.Received();
+        client.Take();
+
+        // A move onto the button already checked only moves the focus: no level changed, so
+        // nothing goes out. The next move onto an unchecked one reports again.
+        Click(IDC_STROKE_LOW);
+        ASSERT_TRUE(client.WaitFor([](const std::string& s) { return s == Frame("SA_102130"); }, 2000));
+        client.Take();
+        Dlg().ClearSensors();
+        Dlg().UpdateSensorButtons();
+        Press(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), Control(IDC_STROKE_NO));
+        EXPECT_EQ(Dlg().IsDlgButtonChecked(IDC_STROKE_NO), 1u);
+        Pump(100);
+        EXPECT_EQ(client.Take(), "");
+        Press(Qt::Key_Down);
+        EXPECT_EQ(Dlg().IsDlgButtonChecked(IDC_STROKE_LOW), 1u);
+        EXPECT_TRUE(client.WaitFor([](const std::string& s) { return s == Frame("SA_102130"); }, 2000))
+            << client.Received();
     });
 }
 
