@@ -1,4 +1,4 @@
-# The two commands of the README: make run, make test.
+# The README's commands: make run and make test; make bench, and make check, fuzz and soak for robustness.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -19,8 +19,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)
 
+# BENCH_ARGS: --no-wire, --no-log, --trips or --keepalive (README).
+BENCH_ARGS ?=
+
 bench: build
-	scripts/bench $(BUILD)
+	scripts/bench $(BUILD) $(BENCH_ARGS)
 
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of its
 # own; the fuzz target and the soak run are built there too. Any finding fails the run.
