@@ -28,30 +28,24 @@ View& TheView()
     return v;
 }
 
-int WatchDescriptor(View& v)
+} // namespace
+
+int ChangeDescriptor()
 {
+    View& v = TheView();
     if (v.fdNotify == -2)
         v.fdNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     return v.fdNotify;
 }
 
-} // namespace
-
-int ChangeDescriptor()
-{
-    return WatchDescriptor(TheView());
-}
-
 void TakeChanges()
 {
-    View& v = TheView();
-    if (WatchDescriptor(v) < 0)
-        return;
+    const int fd = ChangeDescriptor();
     alignas(inotify_event) char buf[4096];
-    for (;;) {
-        const long n = ::read(v.fdNotify, buf, sizeof buf);
+    while (fd >= 0) {
+        const long n = ::read(fd, buf, sizeof buf);
         if (n > 0)
-            v.bCurrent = false; // an overflow of the queue is a change too
+            TheView().bCurrent = false; // an overflow of the queue is a change too
         else if (n == 0 || errno != EINTR)
             return;
     }
