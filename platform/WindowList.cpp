@@ -27,6 +27,7 @@ constexpr int kConnectTimeoutMs = 500;
 constexpr int kListenBacklog = 8;
 constexpr int kMaxPendingPeers = 32;
 constexpr int kMaxAcceptsPerWake = 16;
+constexpr int kCheckIntervalMs = 1000;
 // Only private messages cross processes: their parameters are plain numbers, while those of
 // the system's messages may be pointers or handles that mean nothing in this process.
 constexpr UINT kLastCrossProcessMessage = 0xBFFF;
@@ -57,6 +58,7 @@ struct Registry {
     std::map<std::string, std::unique_ptr<RemoteWnd>> proxies;
     unsigned nNextSerial = 1;
     int nPendingPeers = 0;
+    QPointer<QTimer> pCheck; // the check of our entries, and the directory's watch under it
 
     Published* ByWnd(const CWnd* pWnd)
     {
@@ -210,6 +212,67 @@ void AcceptPeers(unsigned nSerial)
     }
 }
 
+void CheckOurEntries();
+
+// Whoever removes the directory, replaces it or empties it (a cleaner of old files in /tmp, say)
+// takes our entries with it. They are made again as soon as the watch tells; a check once a second
+// catches what the watch could not tell (no watch to be had, or a walk took its events first).
+void WatchOurEntries(QCoreApplication* pApp)
+{
+    Registry& r = TheRegistry();
+    if (r.pCheck)
+        return;
+    r.pCheck = new QTimer(pApp);
+    QObject::connect(r.pCheck, &QTimer::timeout, r.pCheck, CheckOurEntries);
+    r.pCheck->start(kCheckIntervalMs);
+    if (ChangeDescriptor() >= 0)
+        new afx_ui::FdNotifier(ChangeDescriptor(), r.pCheck, [] {
+            TakeChanges();
+            CheckOurEntries();
+        });
+}
+
+// Lists the window in strDir: its socket listens there, then its info file is written.
+void Listen(Published& p, const std::string& strDir)
+{
+    RemoveEntry(strDir, p.info.name); // left by an earlier process that had our pid, or what is left of ours
+    const std::string strSocket = SocketPath(strDir, p.info.name);
+    p.fd = afx_sys::ListenUnix(strSocket.c_str(), kListenBacklog);
+    if (p.fd < 0) {
+        SayUnusable("cannot listen at " + strSocket + ": " + std::strerror(errno));
+        return;
+    }
+    if (!WriteInfo(strDir, p.info))
+        SayUnusable("cannot write the window's entry in " + strDir);
+    p.strDir = strDir;
+    if (QCoreApplication* pApp = QCoreApplication::instance()) {
+        p.pNotifier = new afx_ui::FdNotifier(p.fd, pApp, [nSerial = p.nSerial] { AcceptPeers(nSerial); });
+        WatchOurEntries(pApp);
+    }
+}
+
+// The window's entry made again where the list now is, its stamp kept so that the list's order
+// stays. The old socket goes first: its descriptor may be the only one to be had.
+void Relist(Published& p)
+{
+    const std::string strDir = CurrentListing().strDir;
+    if (strDir.empty())
+        return; // said once; tried again at the next check
+    if (p.pNotifier)
+        p.pNotifier->Retire();
+    afx_sys::CloseFd(p.fd);
+    p.fd = -1;
+    Listen(p, strDir);
+}
+
+// Only windows that were listed: one known in this process alone stays so.
+void CheckOurEntries()
+{
+    for (auto& p : TheRegistry().published)
+        if (!p->strDir.empty() && (p->fd < 0 || !EntryIsThere(p->strDir, p->info.name)))
+            Relist(*p);
+}
+
 // Moves nLen bytes to (bSend) or from the socket before the deadline.
 bool Transfer(int fd, void* pBuf, std::size_t nLen, bool bSend, std::int64_t nDeadline)
 {
@@ -300,21 +363,8 @@ void Publish(CWnd* pWnd, const char* pszTitle)
     p->info.title = strTitle;
     // Without a usable directory the window is still found from this process.
     const std::string strDir = CurrentListing().strDir;
-    if (!strDir.empty()) {
-        RemoveEntry(strDir, p->info.name); // left by an earlier process that had our pid
-        const std::string strSocket = SocketPath(strDir, p->info.name);
-        p->fd = afx_sys::ListenUnix(strSocket.c_str(), kListenBacklog);
-        if (p->fd < 0)
-            SayUnusable("cannot listen at " + strSocket + ": " + std::strerror(errno));
-        else if (!WriteInfo(strDir, p->info))
-            SayUnusable("cannot write the window's entry in " + strDir);
-        if (p->fd >= 0) {
-            p->strDir = strDir;
-            if (QCoreApplication::instance())
-                p->pNotifier = new afx_ui::FdNotifier(
-                    p->fd, QCoreApplication::instance(), [nSerial = p->nSerial] { AcceptPeers(nSerial); });
-        }
-    }
+    if (!strDir.empty())
+        Listen(*p, strDir);
     r.published.push_back(std::move(p));
 }
 

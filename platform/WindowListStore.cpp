@@ -252,4 +252,11 @@ void RemoveEntry(const std::string& strDir, const std::string& strName)
     ::unlink(SocketPath(strDir, strName).c_str());
 }
 
+bool EntryIsThere(const std::string& strDir, const std::string& strName)
+{
+    struct stat st { };
+    return IsOwnSocket(SocketPath(strDir, strName))
+        && ::lstat((strDir + "/" + strName + kInfoSuffix).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace afx_windows

@@ -40,5 +40,7 @@ bool WriteInfo(const std::string& strDir, const EntryInfo& info);
 // this user's own (a link is never followed).
 std::vector<EntryInfo> ReadEntries(const std::string& strDir);
 void RemoveEntry(const std::string& strDir, const std::string& strName);
+// Whether both files of the entry are still there (by lstat alone: no descriptor is needed).
+bool EntryIsThere(const std::string& strDir, const std::string& strName);
 
 } // namespace afx_windows

@@ -28,24 +28,28 @@ View& TheView()
     return v;
 }
 
-// Takes every event waiting; true when there was any (or the queue overflowed, which is one too).
-bool Changed(int fd)
+} // namespace
+
+int ChangeDescriptor()
 {
-    alignas(inotify_event) char buf[4096];
-    bool bAny = false;
-    for (;;) {
-        const long n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            bAny = true;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return bAny;
-    }
+    View& v = TheView();
+    if (v.fdNotify == -2)
+        v.fdNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    return v.fdNotify;
 }
 
-} // namespace
+void TakeChanges()
+{
+    const int fd = ChangeDescriptor();
+    alignas(inotify_event) char buf[4096];
+    while (fd >= 0) {
+        const long n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            TheView().bCurrent = false; // an overflow of the queue is a change too
+        else if (n == 0 || errno != EINTR)
+            return;
+    }
+}
 
 void SayUnusable(const std::string& strWhy)
 {
@@ -60,15 +64,12 @@ void SayUnusable(const std::string& strWhy)
 const Listing& CurrentListing()
 {
     View& v = TheView();
-    if (v.fdNotify == -2)
-        v.fdNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     const std::string strWanted = WantedDirectory();
     if (strWanted != v.strWanted) {
         v.strWanted = strWanted;
         v.bCurrent = false;
     }
-    if (v.fdNotify >= 0 && Changed(v.fdNotify))
-        v.bCurrent = false;
+    TakeChanges();
     if (v.bCurrent)
         return v.listing;
 

@@ -19,6 +19,13 @@ struct Listing {
 // every call where no watch can be had). When the directory cannot be used, says so once.
 const Listing& CurrentListing();
 
+// The watch's descriptor, readable when the directory or anything in it has changed; -1 when no
+// watch can be had.
+int ChangeDescriptor();
+// Takes every event the watch has waiting (the one reader of them): after any, the directory is
+// checked and read again at the listing's next use.
+void TakeChanges();
+
 // Says once per process, on stderr, that the window list cannot be used and why.
 void SayUnusable(const std::string& strWhy);
 

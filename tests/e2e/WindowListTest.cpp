@@ -1,12 +1,20 @@
 // Where the window list lives decides whether a second copy finds the first. Where it can be used,
 // a second copy is refused by the single-instance rule; where it cannot (a folder that others could
 // plant entries in, a link, a path too long for a socket address, a place that cannot be written),
-// the program says so once on stderr and serves all the same.
+// the program says so once on stderr and serves all the same. A list taken away while the program
+// runs (removed, replaced, emptied) has the program's entries back within moments.
 #include "e2e/DeviceTest.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +164,108 @@ TEST_P(WindowListPlace, SecondCopyRefusedWhereTheListWorksOtherwiseSaidOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowListPlace, ::testing::ValuesIn(kPlaces),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The names of the program's entries in the list (both files there), as "<pid>-<serial>".
+std::set<std::string> EntriesOf(const std::string& strList, pid_t pid)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(strList, ec)) {
+        const std::string strFile = f.path().filename().string();
+        const std::string strName = strFile.substr(0, strFile.rfind('.'));
+        struct stat st { };
+        if (strName.starts_with(std::to_string(pid) + "-") && strFile == strName + ".info"
+            && ::lstat((strList + "/" + strName + ".sock").c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            names.insert(strName);
+    }
+    return names;
+}
+
+void RemoveAll(const std::string& strPath)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(strPath, ec); // the program may put its entries back meanwhile
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& strList)> damage;
+};
+
+const DamageCase kDamages[] = {
+    { "RemoveTheDirectory", [](const std::string& strList) { RemoveAll(strList); } },
+    { "ReplaceByAnEmptyOne",
+        [](const std::string& strList) {
+            // Swapped in one step, so the program cannot make the new one itself first.
+            const std::string strNew = strList + ".new";
+            ::mkdir(strNew.c_str(), 0700);
+            ASSERT_EQ(::renameat2(AT_FDCWD, strNew.c_str(), AT_FDCWD, strList.c_str(), RENAME_EXCHANGE), 0);
+            RemoveAll(strNew);
+        } },
+    { "DeleteItsEntries",
+        [](const std::string& strList) {
+            std::vector<std::string> files;
+            std::error_code ec;
+            for (const auto& f : std::filesystem::directory_iterator(strList, ec))
+                files.push_back(f.path().string());
+            for (const std::string& f : files)
+                ::unlink(f.c_str());
+        } },
+};
+
+class WindowListDamage : public ::testing::TestWithParam<DamageCase> { };
+
+TEST_P(WindowListDamage, EntriesComeBackAndASecondCopyIsRefused)
+{
+    KestroProcess first;
+    ASSERT_TRUE(DeviceTest::StartAndListen(first));
+    const std::string strList = first.RuntimeDir() + "/afx-windows";
+    wire::WireClient client;
+    // Twice: without a client, then with one (whose keep-alives walk the list as well).
+    for (const bool bClient : { false, true }) {
+        SCOPED_TRACE(bClient ? "with a client" : "without a client");
+        if (bClient) {
+            ASSERT_TRUE(client.Connect());
+            ASSERT_TRUE(client.Send("WAY"));
+            const std::string strIdentity = "WAY" + wire::Frame("ID_KTQ3 01.00");
+            ASSERT_EQ(client.ReadExactly(strIdentity.size(), 3s).bytes, strIdentity);
+        }
+        std::set<std::string> before;
+        for (auto until = wire::Clock::now() + 10s; before.empty() && wire::Clock::now() < until;)
+            if (before = EntriesOf(strList, first.Pid()); before.empty())
+                std::this_thread::sleep_for(20ms);
+        ASSERT_FALSE(before.empty()) << "the dialog's entry in " << strList;
+
+        const auto damaged = wire::Clock::now();
+        GetParam().damage(strList);
+        while (EntriesOf(strList, first.Pid()) != before && wire::Clock::now() < damaged + 3s)
+            std::this_thread::sleep_for(2ms);
+        const auto back = wire::Clock::now();
+        EXPECT_EQ(EntriesOf(strList, first.Pid()), before);
+
+        KestroProcess second(first, 0);
+        ASSERT_TRUE(second.Start());
+        EXPECT_TRUE(
+            second.WaitStderr("kestro: Only one instance of VUR simulator is allowed at one time", 10s))
+            << second.Stderr();
+        const auto refused = wire::Clock::now();
+        EXPECT_EQ(second.CountInStderr(kNoServer), 0) << second.Stderr();
+        EXPECT_FALSE(second.IsListening());
+        second.Stop();
+        std::printf("window list, %s, %s: entry back %lld ms after the damage, second copy refused after "
+                    "%lld ms\n",
+            GetParam().name, bClient ? "with a client" : "without a client",
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(back - damaged).count(),
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(refused - damaged).count());
+    }
+    ASSERT_TRUE(client.Send("SX_"));
+    EXPECT_EQ(wire::Visible(client.ReadExactly(8, 3s).bytes), "SX_OKFA\\r");
+    EXPECT_FALSE(first.HasExited());
+    EXPECT_EQ(first.CountInStderr(kUnusable), 0) << first.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowListDamage, ::testing::ValuesIn(kDamages),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -343,6 +343,34 @@ TEST(NetWindowList, DialogsPublishTheirTitle)
     EXPECT_TRUE(OurEntryName("Kestro list test").empty());
 }
 
+// Our entries taken from the directory are back within moments as they were, in the same order;
+// another process's entry taken with them stays gone.
+TEST(NetWindowList, OurEntriesComeBackAsTheyWere)
+{
+    CAnswerWnd a("Back", 1, 1);
+    CAnswerWnd b("Back", 1, 2);
+    afx_windows::Activated(&a);
+    FakeEntry foreign("999999-5", "Back", true);
+    const std::string strDir = afx_windows::ListDirectory();
+    auto Listed = [&] {
+        std::vector<std::string> listed;
+        for (const EntryInfo& e : afx_windows::ReadEntries(strDir))
+            listed.push_back(e.name + " " + std::to_string(e.stamp) + " " + e.title);
+        return listed;
+    };
+    std::vector<std::string> ours = Listed();
+    ASSERT_EQ(ours.size(), 3u);
+    ASSERT_EQ(ours.front().substr(0, 9), "999999-5 ");
+    ours.erase(ours.begin());
+
+    for (const EntryInfo& e : afx_windows::ReadEntries(strDir))
+        afx_windows::RemoveEntry(strDir, e.name);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listed() == ours; }, 3000)) << Listed().size();
+    EXPECT_FALSE(foreign.FilesThere());
+    EXPECT_EQ(AllWithTitle("Back"), (std::vector<CWnd*> { &a, &b }));
+    EXPECT_EQ(Walk("Back", WM_PROBE), 1);
+}
+
 struct PeerCase {
     const char* name;
     bool bOtherUser;
