@@ -115,7 +115,7 @@ TEST_F(LastDescriptorTest, ClientAcceptedWithTheLastDescriptorGetsItsKeepAlives)
 
     ASSERT_TRUE(m_client.Connect(wire::kDevicePort, 3s));
     const wire::Received first = m_client.ReadExactly(5, 4s);
-    EXPECT_EQ(wire::Visible(first.bytes), "DA76\\r");
+    ASSERT_EQ(wire::Visible(first.bytes), "DA76\\r") << "no keep-alive after the accept";
     EXPECT_TRUE(wire::WithinKeepAlivePeriod(wire::MsBetween(m_client.ConnectedAt(), first.first)))
         << "after the accept";
     EXPECT_GE(LowestFreeDescriptor(pid), nLimit) << "the client took the last descriptor";
@@ -124,7 +124,7 @@ TEST_F(LastDescriptorTest, ClientAcceptedWithTheLastDescriptorGetsItsKeepAlives)
     const wire::Received answer = m_client.ReadExactly(19, 3s);
     ASSERT_EQ(wire::Visible(answer.bytes), "WAYID_KTQ3 01.00B3\\r");
     const wire::Received second = m_client.ReadExactly(5, 4s);
-    EXPECT_EQ(wire::Visible(second.bytes), "DA76\\r");
+    ASSERT_EQ(wire::Visible(second.bytes), "DA76\\r") << "no keep-alive after the answer";
     const long long afterAccept = wire::MsBetween(m_client.ConnectedAt(), first.first);
     const long long afterAnswer = wire::MsBetween(answer.last, second.first);
     EXPECT_TRUE(wire::WithinKeepAlivePeriod(afterAnswer)) << "after the answer";
