@@ -141,6 +141,8 @@ bool MakeDescriptor()
     TimerClock& c = TheClock();
     if (c.fd >= 0)
         return true;
+    if (c.bRetrying)
+        return false; // the retry to come tries again; a send's restart meanwhile does not
     const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) {
         RetryLater(errno);
