@@ -43,6 +43,7 @@ struct TimerEntry {
 
 struct TimerClock {
     int fd = -1;
+    afx_ui::FdNotifier* pNotifier = nullptr;
     std::int64_t nArmedNs = 0; // when the descriptor goes off; 0 while it is not armed
     bool bRetrying = false;
     // Every entry ever made, busy or idle; pointers, since a callback may add one while we walk.
@@ -149,7 +150,7 @@ bool MakeDescriptor()
         return false;
     }
     c.fd = fd;
-    new afx_ui::FdNotifier(fd, nullptr, [] { OnExpired(); });
+    c.pNotifier = new afx_ui::FdNotifier(fd, nullptr, [] { OnExpired(); });
     return true;
 }
 
