@@ -127,6 +127,7 @@ int AfxWinMain(int argc, char** argv)
     static int s_argc = argc;
     auto* pQApp = new QApplication(s_argc, argv);
     pQApp->setQuitOnLastWindowClosed(false);
+    afx_ui::MakeTimerDescriptor();
     if (bMayFallBack && afx_ui::IsOffscreen())
         afx_ui::ConsoleLine(
             name, "the display cannot be used; running without a window on Qt's offscreen platform");

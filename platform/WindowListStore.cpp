@@ -218,27 +218,32 @@ bool WriteInfo(const std::string& strDir, const EntryInfo& info)
     return true;
 }
 
-std::vector<EntryInfo> ReadEntries(const std::string& strDir)
+std::vector<EntryInfo> ReadEntries(const std::string& strDir, bool* pbWhole)
 {
     std::vector<EntryInfo> entries;
+    bool bWhole = true;
     DIR* pDir = ::opendir(strDir.c_str());
-    if (!pDir)
-        return entries;
-    while (const dirent* pEnt = ::readdir(pDir)) {
+    while (const dirent* pEnt = pDir ? ::readdir(pDir) : nullptr) {
         const std::string strFile = pEnt->d_name;
         if (!EndsWith(strFile, kInfoSuffix))
             continue;
         EntryInfo info;
         info.name = strFile.substr(0, strFile.size() - std::strlen(kInfoSuffix));
         std::string strText;
+        errno = 0;
+        const bool bRead = IsEntryName(info.name) && ReadSmallFile(strDir + "/" + strFile, strText);
+        if (!bRead && (errno == EMFILE || errno == ENFILE || errno == ENOMEM))
+            bWhole = false;
         // Only entries of our own: an info file of ours beside a socket of ours.
-        if (IsEntryName(info.name) && ReadSmallFile(strDir + "/" + strFile, strText)
-            && ParseInfo(strText, info) && IsOwnSocket(SocketPath(strDir, info.name)))
+        if (bRead && ParseInfo(strText, info) && IsOwnSocket(SocketPath(strDir, info.name)))
             entries.push_back(std::move(info));
         if (entries.size() >= kMaxEntries)
             break;
     }
-    ::closedir(pDir);
+    if (pDir)
+        ::closedir(pDir);
+    if (pbWhole)
+        *pbWhole = bWhole && pDir;
     std::sort(entries.begin(), entries.end(), ComesBefore);
     return entries;
 }

@@ -37,8 +37,9 @@ bool IsOwnSocket(const std::string& strPath);
 std::string SocketPath(const std::string& strDir, const std::string& strName);
 bool WriteInfo(const std::string& strDir, const EntryInfo& info);
 // Every readable entry of the directory, in list order: only those whose info file and socket are
-// this user's own (a link is never followed).
-std::vector<EntryInfo> ReadEntries(const std::string& strDir);
+// this user's own (a link is never followed). *pbWhole, when given, is false where the process
+// lacked a descriptor to read the directory or an entry: the list may then be short.
+std::vector<EntryInfo> ReadEntries(const std::string& strDir, bool* pbWhole = nullptr);
 void RemoveEntry(const std::string& strDir, const std::string& strName);
 // Whether both files of the entry are still there (by lstat alone: no descriptor is needed).
 bool EntryIsThere(const std::string& strDir, const std::string& strName);

@@ -87,8 +87,10 @@ const Listing& CurrentListing()
     if (v.nWatch >= 0 && v.nWatch != nWatch)
         ::inotify_rm_watch(v.fdNotify, v.nWatch);
     v.nWatch = nWatch;
-    v.bCurrent = nWatch >= 0;
-    v.listing.entries = ReadEntries(v.listing.strDir);
+    // A read cut short (no descriptor to spare) is read again at the next walk.
+    bool bWhole = false;
+    v.listing.entries = ReadEntries(v.listing.strDir, &bWhole);
+    v.bCurrent = nWatch >= 0 && bWhole;
     return v.listing;
 }
 

@@ -108,6 +108,11 @@ std::string ExecutableName(const char* pszArgv0);
 // that makes its own QApplication (a benchmark, say) calls this first.
 void SetProcessDefaults();
 
+// Makes the one descriptor every thread timer shares. AfxWinMain calls it once the QApplication
+// exists, before InitInstance, so that a timer set later needs no descriptor of its own: the
+// process may have none left by then.
+void MakeTimerDescriptor();
+
 // The framework's own loop (after InitInstance returned TRUE) runs: the main window's end ends it.
 extern bool g_bFrameworkLoopRuns;
 

@@ -1,10 +1,11 @@
 // At its open-file limit the program cannot take a newcomer: it waits for a descriptor without
-// spinning, serves its client meanwhile, and refuses the newcomer as usual once one is free.
+// spinning, serves its client meanwhile, and refuses the newcomer as usual once one is free. A client
+// accepted with the last descriptor is served in full, its keep-alives included.
 #include "e2e/DeviceTest.h"
+#include "e2e/KeepAlivePeriod.h"
 #include "support/ProcFigures.h"
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The lowest descriptor number the process does not use: the next one it would get.
-int LowestFreeDescriptor(pid_t pid)
-{
-    std::set<int> used;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        used.insert(std::stoi(it->path().filename().string()));
-    int fd = 0;
-    while (used.count(fd))
-        ++fd;
-    return fd;
-}
 
 // Connects to every window-list socket under dir, as a second copy's probe would; the descriptors.
 std::vector<int> ProbeWindowList(const std::string& dir)
@@ -108,4 +95,40 @@ TEST_F(DeviceTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
         "descriptor limit: %lld ms of CPU time while a newcomer waited %lld ms; refused %lld ms after "
         "the limit was lifted\n",
         cpuMs, waitedMs, refusedMs);
+}
+
+// The program started, and no client yet: the test lowers the limit before it connects.
+class LastDescriptorTest : public DeviceTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(StartAndListen(m_app)); }
+};
+
+TEST_F(LastDescriptorTest, ClientAcceptedWithTheLastDescriptorGetsItsKeepAlives)
+{
+    const pid_t pid = m_app.Pid();
+    rlimit usual {};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &usual), 0);
+    // As `prlimit --pid <pid> --nofile=<n>` would, with exactly one descriptor free: the accept's.
+    const int nLimit = LowestFreeDescriptor(pid) + 1;
+    const rlimit tight { rlim_t(nLimit), usual.rlim_max };
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+
+    ASSERT_TRUE(m_client.Connect(wire::kDevicePort, 3s));
+    const wire::Received first = m_client.ReadExactly(5, 4s);
+    ASSERT_EQ(wire::Visible(first.bytes), "DA76\\r") << "no keep-alive after the accept";
+    EXPECT_TRUE(wire::WithinKeepAlivePeriod(wire::MsBetween(m_client.ConnectedAt(), first.first)))
+        << "after the accept";
+    EXPECT_GE(LowestFreeDescriptor(pid), nLimit) << "the client took the last descriptor";
+
+    ASSERT_TRUE(m_client.Send("WAY"));
+    const wire::Received answer = m_client.ReadExactly(19, 3s);
+    ASSERT_EQ(wire::Visible(answer.bytes), "WAYID_KTQ3 01.00B3\\r");
+    const wire::Received second = m_client.ReadExactly(5, 4s);
+    ASSERT_EQ(wire::Visible(second.bytes), "DA76\\r") << "no keep-alive after the answer";
+    const long long afterAccept = wire::MsBetween(m_client.ConnectedAt(), first.first);
+    const long long afterAnswer = wire::MsBetween(answer.last, second.first);
+    EXPECT_TRUE(wire::WithinKeepAlivePeriod(afterAnswer)) << "after the answer";
+    EXPECT_FALSE(m_app.HasExited());
+    std::printf("last descriptor: keep-alive %lld ms after the accept, %lld ms after the answer\n",
+        afterAccept, afterAnswer);
 }

@@ -1,30 +1,12 @@
 // The keep-alive "DA" goes out after 2000 ms without a send, and every 2000 ms after that.
-// Bounds hold on a loaded two-core machine: a timer may fire late, never much early.
 #include "e2e/DeviceTest.h"
+#include "e2e/KeepAlivePeriod.h"
 
 #include <thread>
 
 using wire::Clock;
-
-namespace {
-
-constexpr auto kEarliest = 1900ms;
-constexpr auto kLatest = 2700ms;
-
-long long MsBetween(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
-}
-
-::testing::AssertionResult WithinKeepAlivePeriod(long long ms)
-{
-    if (ms >= kEarliest.count() && ms <= kLatest.count())
-        return ::testing::AssertionSuccess() << ms << " ms";
-    return ::testing::AssertionFailure()
-        << ms << " ms is outside " << kEarliest.count() << ".." << kLatest.count();
-}
-
-} // namespace
+using wire::MsBetween;
+using wire::WithinKeepAlivePeriod;
 
 class KeepAliveTest : public DeviceTest {
 protected:
@@ -61,7 +43,8 @@ TEST_F(KeepAliveTest, ReplyRestartsTheWaitButASilentTextDoesNot)
     ASSERT_EQ(wire::Visible(answer.bytes), "SX_OKFA\\r");
     auto after = NextKeepAlive();
     EXPECT_TRUE(WithinKeepAlivePeriod(MsBetween(answer.last, after))) << "after the reply";
-    EXPECT_GE(MsBetween(keepAlive, after), 1500 + kEarliest.count()) << "not 500 ms after the reply";
+    EXPECT_GE(MsBetween(keepAlive, after), 1500 + wire::kKeepAliveEarliest.count())
+        << "not 500 ms after the reply";
 
     // A text that is neither echoed nor answered leaves the schedule as it was.
     std::this_thread::sleep_until(after + 1000ms);

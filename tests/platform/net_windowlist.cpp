@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "platform/WindowListStore.h"
 #include "platform/WindowListWire.h"
 #include "platform/Wnd.h"
+#include "support/ProcFigures.h"
 
 namespace {
 
@@ -591,3 +593,19 @@ TEST(NetWindowList, ForeignEntriesAreSkippedNeverFollowed)
 }
 
 } // namespace
+
+// Out of descriptors a walk cannot read the directory; the next walk that can reads it again
+// rather than keep the short list.
+TEST(NetWindowList, ReadCutShortIsReadAgain)
+{
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+    FakeEntry entry("999999-8", "Fresh", true);
+    rlimit usual {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    const rlimit none { rlim_t(LowestFreeDescriptor(::getpid())), usual.rlim_max };
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    CWnd* pAtLimit = CWnd::FindWindow(nullptr, "Fresh");
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    EXPECT_EQ(pAtLimit, nullptr) << "no descriptor to read the directory with";
+    EXPECT_NE(CWnd::FindWindow(nullptr, "Fresh"), nullptr);
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 long ResidentKiB(pid_t pid)
@@ -44,6 +45,19 @@ Descriptors OpenDescriptors(pid_t pid)
             ++d.eventfds;
     }
     return ec ? Descriptors {} : d;
+}
+
+int LowestFreeDescriptor(pid_t pid)
+{
+    std::set<int> used;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        used.insert(std::stoi(it->path().filename().string()));
+    int fd = 0;
+    while (used.count(fd))
+        ++fd;
+    return fd;
 }
 
 int Threads(pid_t pid)

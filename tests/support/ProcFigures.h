@@ -30,5 +30,7 @@ struct Descriptors {
     int eventfds = 0;
 };
 Descriptors OpenDescriptors(pid_t pid);
+// The lowest descriptor number the process does not use: the next one it would get.
+int LowestFreeDescriptor(pid_t pid);
 // Threads of the process, or 0.
 int Threads(pid_t pid);
