@@ -25,9 +25,12 @@ constexpr int kSecondMs = 1000;
 constexpr const char* kQtKind = "Qt";
 
 // What the offscreen platform says whenever a box or a dialog asks it for something it does not
-// do. Nobody can act on it, so it is not said at all.
+// do (size hints for a box, raising a window brought to the front, the keyboard for a menu).
+// Nobody can act on it, so it is not said at all.
 constexpr const char* kOffscreenNotices[] = {
     "This plugin does not support propagateSizeHints()",
+    "This plugin does not support raise()",
+    "This plugin does not support grabbing the keyboard",
 };
 
 // One line in one write, so that nothing in between can split it.

@@ -102,13 +102,15 @@ TEST_F(GuiMessageBox, ConsoleTextIsEscaped)
 }
 
 // Qt's own lines read as the program's, escaped and bounded like a notice a peer repeats; the
-// offscreen platform's word on the size hints it cannot pass on is not said at all.
+// offscreen platform's word on what it cannot do for a box, a window or a menu is not said at all.
 TEST_F(GuiMessageBox, QtMessagesAreTheProgramsLines)
 {
     CBoxApp app;
     afx_ui::EscapeQtMessages();
     testing::internal::CaptureStderr();
     qWarning("This plugin does not support propagateSizeHints()");
+    qWarning("This plugin does not support raise()");
+    qWarning("This plugin does not support grabbing the keyboard");
     for (int i = 0; i < 5; ++i)
         qWarning("odd\x1B[2J %d", i);
     // The second being counted closes within one.
