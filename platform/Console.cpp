@@ -1,12 +1,37 @@
 #include "Console.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "App.h"
+#include "String.h"
 #include "WndImpl.h"
 
 namespace {
+
+// Each second, at most this many texts of one kind are written whole, and no more bytes of such
+// texts in all. The longest a client can make one (a 256-byte command whose bytes all escape to
+// four) is a line of about 1,060 bytes: with the summaries, the console grows by under 2 KB a second
+// however many texts arrive.
+constexpr int kWholePerKind = 3;
+constexpr std::size_t kBytesPerSecond = 1536;
+constexpr int kSecondMs = 1000;
+// Qt's own messages are one kind; a peer might provoke them as well.
+constexpr const char* kQtKind = "Qt";
+
+// What the offscreen platform says whenever a box or a dialog asks it for something it does not
+// do (size hints for a box, raising a window brought to the front, the keyboard for a menu).
+// Nobody can act on it, so it is not said at all.
+constexpr const char* kOffscreenNotices[] = {
+    "This plugin does not support propagateSizeHints()",
+    "This plugin does not support raise()",
+    "This plugin does not support grabbing the keyboard",
+};
 
 // One line in one write, so that nothing in between can split it.
 void WriteLine(const std::string& strEscaped)
@@ -16,6 +41,116 @@ void WriteLine(const std::string& strEscaped)
     std::fflush(stderr);
 }
 
+std::string Line(std::string_view name, std::string_view text)
+{
+    return afx_ui::EscapeControlChars(name) + ": " + afx_ui::EscapeControlChars(text);
+}
+
+struct KindCount {
+    std::string strLabel;
+    int nWritten = 0;
+    long long nLeftOut = 0;
+};
+
+// The second being counted: opened by the first bounded text after a quiet one, closed by a timer,
+// so that its summary comes even when the texts stop. Qt may report from a thread of its own.
+struct Second {
+    std::mutex mutex;
+    bool bOpen = false;
+    std::size_t nBytes = 0;
+    std::vector<KindCount> kinds; // the kinds seen in this run, few
+};
+
+Second& TheSecond()
+{
+    // Never destroyed: Qt may still report while static objects go at exit.
+    static Second* s_pSecond = new Second;
+    return *s_pSecond;
+}
+
+std::string Grouped(long long n)
+{
+    std::string str = std::to_string(n);
+    for (int i = int(str.size()) - 3; i > 0; i -= 3)
+        str.insert(std::size_t(i), ",");
+    return str;
+}
+
+void CloseSecond()
+{
+    const std::string strName = afx_ui::ApplicationName();
+    Second& s = TheSecond();
+    const std::lock_guard lock(s.mutex);
+    for (KindCount& k : s.kinds) {
+        if (k.nLeftOut > 0)
+            WriteLine(Line(strName,
+                Grouped(k.nLeftOut) + " more \"" + k.strLabel
+                    + (k.nLeftOut == 1 ? "\" message" : "\" messages") + " in the last second"));
+        k.nWritten = 0;
+        k.nLeftOut = 0;
+    }
+    s.bOpen = false;
+    s.nBytes = 0;
+}
+
+// The timer belongs to the application's thread, whichever thread opened the second.
+void CloseSecondLater()
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    auto start = [] { QTimer::singleShot(kSecondMs, QCoreApplication::instance(), &CloseSecond); };
+    if (QThread::currentThread() == pApp->thread())
+        start();
+    else
+        QMetaObject::invokeMethod(pApp, start, Qt::QueuedConnection);
+}
+
+void WriteBounded(const std::string& strLabel, const std::string& strLine)
+{
+    // Before the application exists no peer reaches us, and no timer could close the second.
+    if (!QCoreApplication::instance()) {
+        WriteLine(strLine);
+        return;
+    }
+    Second& s = TheSecond();
+    bool bOpened = false;
+    {
+        const std::lock_guard lock(s.mutex);
+        auto it = std::find_if(
+            s.kinds.begin(), s.kinds.end(), [&](const KindCount& k) { return k.strLabel == strLabel; });
+        if (it == s.kinds.end())
+            it = s.kinds.insert(s.kinds.end(), KindCount { strLabel });
+        bOpened = !s.bOpen;
+        s.bOpen = true;
+        const std::size_t nBytes = strLine.size() + 1;
+        if (it->nWritten < kWholePerKind && s.nBytes + nBytes <= kBytesPerSecond) {
+            ++it->nWritten;
+            s.nBytes += nBytes;
+            WriteLine(strLine);
+        } else {
+            ++it->nLeftOut;
+        }
+    }
+    if (bOpened)
+        CloseSecondLater();
+}
+
+// The kind as its string reads, the place of the variable part marked "...".
+std::string KindLabel(UINT nIDKind)
+{
+    CString strLabel;
+    if (!strLabel.LoadString(nIDKind))
+        return "#" + std::to_string(nIDKind);
+    strLabel.Replace("%1", "...");
+    return strLabel.str();
+}
+
+bool IsOffscreenNotice(const QString& strMessage)
+{
+    return afx_ui::IsOffscreen()
+        && std::any_of(std::begin(kOffscreenNotices), std::end(kOffscreenNotices),
+            [&](const char* psz) { return strMessage == QLatin1String(psz); });
+}
+
 } // namespace
 
 std::string afx_ui::ApplicationName()
@@ -23,7 +158,7 @@ std::string afx_ui::ApplicationName()
     if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pszAppName)
         return pApp->m_pszAppName;
     return QCoreApplication::instance() ? afx_ui::FromQt(QCoreApplication::applicationName()).GetString()
-                                        : std::string();
+                                        : afx_ui::ExecutableName(nullptr);
 }
 
 std::string afx_ui::EscapeControlChars(std::string_view text)
@@ -50,18 +185,32 @@ std::string afx_ui::EscapeControlChars(std::string_view text)
 
 void afx_ui::ConsoleLine(std::string_view name, std::string_view text)
 {
-    WriteLine(EscapeControlChars(name) + ": " + EscapeControlChars(text));
+    WriteLine(Line(name, text));
+}
+
+void afx_ui::ConsoleLine(std::string_view name, std::string_view text, UINT nIDKind)
+{
+    if (nIDKind == 0 || nIDKind == UINT(-1))
+        ConsoleLine(name, text);
+    else
+        WriteBounded(KindLabel(nIDKind), Line(name, text));
 }
 
 void afx_ui::EscapeQtMessages()
 {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& strMessage) {
-        WriteLine(
-            EscapeControlChars(qFormatLogMessage(type, context, strMessage).toLocal8Bit().toStdString()));
+        if (IsOffscreenNotice(strMessage))
+            return;
+        const std::string strText = qFormatLogMessage(type, context, strMessage).toLocal8Bit().toStdString();
+        // The last word before an abort is always said.
+        if (type == QtFatalMsg)
+            ConsoleLine(ApplicationName(), strText);
+        else
+            WriteBounded(kQtKind, Line(ApplicationName(), strText));
     });
 }
 
-void AfxConsoleMessage(LPCTSTR lpszText)
+void AfxConsoleMessage(LPCTSTR lpszText, UINT nIDKind)
 {
-    afx_ui::ConsoleLine(afx_ui::ApplicationName(), lpszText ? lpszText : "");
+    afx_ui::ConsoleLine(afx_ui::ApplicationName(), lpszText ? lpszText : "", nIDKind);
 }

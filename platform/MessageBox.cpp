@@ -27,14 +27,14 @@ QMessageBox::Icon IconFor(UINT nType)
 
 } // namespace
 
-int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     const std::string strName = afx_ui::ApplicationName();
     const char* pszText = lpszText ? lpszText : "";
     // Without a screen nobody sees the box: say it on stderr as well.
     const bool bWidgets = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!bWidgets || afx_ui::IsOffscreen())
-        afx_ui::ConsoleLine(strName, pszText);
+        afx_ui::ConsoleLine(strName, pszText, nIDHelp);
     if (!bWidgets)
         return IDOK;
 

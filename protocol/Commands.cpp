@@ -79,7 +79,7 @@ void CSimulatorApp::ParseCommand(CString strCommand)
             // The command text is an argument, never a format.
             CString strMessage;
             AfxFormatString1(strMessage, IDS_NOT_IMPLEMENTED, strCommand);
-            ShowNotice(strMessage, MB_OK, 0);
+            ShowNotice(strMessage, MB_OK, IDS_NOT_IMPLEMENTED);
         }
     } else if (chFirst == 'S' && chThird == '_' && chSecond == 'A') {
         if (nLength == 3) {

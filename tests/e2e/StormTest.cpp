@@ -1,8 +1,10 @@
 // Hostile load while one client is served: a storm of newcomers, floods of what opens a box, and
 // peers that connect and close as fast as they can. Each newcomer is accepted and closed without a
-// byte, only a few boxes stand at once, the served client's answers and keep-alives go on, and
-// every descriptor and nearly all the memory the load cost comes back.
+// byte, only a few boxes stand at once, the served client's answers and keep-alives go on, every
+// descriptor and nearly all the memory the load cost comes back, and stderr grows by no more than
+// 2 KB a second: a few notices whole, and a line a second telling how many more came.
 #include "e2e/DeviceTest.h"
+#include "support/ConsoleLines.h"
 #include "support/ProcFigures.h"
 
 #include <algorithm>
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kNewcomers = 200;
 const char* const kOneClient = "VUR Server does not support more than one client";
+const char* const kNotImplemented = "Command not implemented:...";
+constexpr double kMostStderrBytesPerSecond = 2048;
 
 struct StormOutcome {
     int closedWithoutByte = 0; // accepted, then closed in the orderly way before a byte came
@@ -145,12 +149,43 @@ int EnvSeconds(const char* pszName, int nDefault)
     return psz && std::atoi(psz) > 0 ? std::atoi(psz) : nDefault;
 }
 
+// The notices of a kind on stderr, once `count` of them are accounted for, whole or left out, or
+// after `deadline`.
+wire::NoticeTally WaitTally(const wire::KestroProcess& app, const char* start, const char* label,
+    long long count, std::chrono::milliseconds deadline)
+{
+    wire::NoticeTally tally = wire::TallyNotices(app.Stderr(), "kestro", start, label);
+    for (auto until = wire::Clock::now() + deadline; tally.Total() < count && wire::Clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+        tally = wire::TallyNotices(app.Stderr(), "kestro", start, label);
+    }
+    return tally;
+}
+
+double BytesPerSecond(std::size_t bytes, wire::Clock::time_point since)
+{
+    return double(bytes) * 1000 / double(std::max(1LL, MsBetween(since, wire::Clock::now())));
+}
+
 // A flood of one kind of what opens a box, under a 1 MiB stack.
 struct FloodCase {
     const char* name;
-    const char* notice; // the box's text, which reaches stderr once per arrival
+    const char* notice; // the start of the box's text, as stderr shows it whole
+    const char* label; // the kind, as the line that sums up a second's left-out notices names it
     bool newcomers; // connect-and-close peers; otherwise "SE_" commands of the served client
+    bool wide; // commands of 256 bytes, each past "SE_" escaped to four on stderr
 };
+
+// The i-th command of a flood: short, or as long as one read and all of it escaped on stderr.
+std::string FloodCommand(int i, bool wide)
+{
+    if (!wide)
+        return "SE_" + std::to_string(i);
+    std::string command = "SE_";
+    while (command.size() < 256)
+        command += char(0x80 + (i + command.size()) % 0x7F);
+    return command;
+}
 
 void PrintTo(const FloodCase& c, std::ostream* os)
 {
@@ -225,8 +260,9 @@ TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
 
     EXPECT_EQ(storm.closedWithoutByte, kNewcomers)
         << "bytes " << storm.gotBytes << ", reset " << storm.reset << ", unfinished " << storm.unfinished;
-    EXPECT_TRUE(m_app.WaitMessage(kOneClient, 10s, kNewcomers))
-        << m_app.CountInStderr(kOneClient) << " refusals shown";
+    const wire::NoticeTally refusals = WaitTally(m_app, kOneClient, kOneClient, kNewcomers, 10s);
+    EXPECT_EQ(refusals.Total(), kNewcomers)
+        << refusals.whole << " refusals whole, " << refusals.leftOut << " left out";
 
     long long worstGap = 0;
     for (std::size_t i = 1; i < arrivals.size(); ++i)
@@ -259,6 +295,7 @@ TEST_P(FloodTest, FewBoxesStandAndTheRestReachStderr)
     ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
     const long rssBefore = ResidentKiB(m_app.Pid());
     const int fdsBefore = OpenDescriptors(m_app.Pid()).total;
+    const std::size_t errBefore = m_app.Stderr().size();
 
     const auto start = wire::Clock::now();
     if (c.newcomers) {
@@ -268,15 +305,22 @@ TEST_P(FloodTest, FewBoxesStandAndTheRestReachStderr)
     } else {
         // One command per read: each one waits for its echo, which also comes back exactly.
         for (int i = 0; i < kFlood; ++i) {
-            const std::string command = "SE_" + std::to_string(i);
+            const std::string command = FloodCommand(i, c.wide);
             ASSERT_TRUE(Exchange(command, command)) << "command " << i << "\n"
                                                     << m_app.Stderr().substr(0, 2000);
         }
     }
     const long long floodMs = MsBetween(start, wire::Clock::now());
     ASSERT_FALSE(m_app.HasExited()) << "status " << m_app.ExitStatus();
-    EXPECT_TRUE(m_app.WaitMessage(c.notice, 10s, kFlood))
-        << m_app.CountInStderr(c.notice) << " of " << kFlood;
+    // Every notice accounted for, the last second's too although nothing came after it.
+    const wire::NoticeTally tally = WaitTally(m_app, c.notice, c.label, kFlood, 10s);
+    EXPECT_EQ(tally.Total(), kFlood) << tally.whole << " whole, " << tally.leftOut << " left out";
+    EXPECT_GE(tally.summaries, 1) << "no line \"kestro: N more \"" << c.label
+                                  << "\" messages in the last second\"";
+    const std::string err = m_app.Stderr();
+    const double errPerSecond = BytesPerSecond(err.size() - errBefore, start);
+    EXPECT_LE(errPerSecond, kMostStderrBytesPerSecond);
+    EXPECT_EQ(wire::FirstLineWithout(err, "kestro: "), "");
 
     // Served as before: the identity answered, and the keep-alive on time after it.
     ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
@@ -293,19 +337,25 @@ TEST_P(FloodTest, FewBoxesStandAndTheRestReachStderr)
     }
     const int fdsAfter = DescriptorsBackTo(m_app.Pid(), fdsBefore);
     EXPECT_EQ(fdsAfter, fdsBefore);
-    std::printf("flood of %d %s: %lld ms; rss %ld -> %ld kB; descriptors %d -> %d; keep-alive %lld ms after "
-                "the answer\n",
-        kFlood, c.name, floodMs, rssBefore, rssAfter, fdsBefore, fdsAfter, keepAliveMs);
+    std::printf(
+        "flood of %d %s: %lld ms; stderr %.0f bytes a second, %d notices whole, %lld left out; rss %ld "
+        "-> %ld kB; descriptors %d -> %d; keep-alive %lld ms after the answer\n",
+        kFlood, c.name, floodMs, errPerSecond, tally.whole, tally.leftOut, rssBefore, rssAfter, fdsBefore,
+        fdsAfter, keepAliveMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storm, FloodTest,
-    ::testing::Values(FloodCase { "UnimplementedCommands", "Command not implemented:SE_", false },
-        FloodCase { "Newcomers", kOneClient, true }),
+    ::testing::Values(
+        FloodCase { "UnimplementedCommands", "Command not implemented:SE_", kNotImplemented, false, false },
+        FloodCase {
+            "WideUnimplementedCommands", "Command not implemented:SE_\\x", kNotImplemented, false, true },
+        FloodCase { "Newcomers", kOneClient, kOneClient, true, false }),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
 
 // Four peers connect and close as fast as they can while the served client stays silent: every
 // keep-alive on time, the identity answered at once when the churn stops, descriptors back to
-// their count and memory nearly so. KESTRO_CHURN_SECONDS sets the length (make soak: 60 s).
+// their count and memory nearly so, stderr bounded and its every line the program's own, and
+// "Connection Lost" said whole right after. KESTRO_CHURN_SECONDS sets the length (make soak: 60 s).
 TEST_F(DeviceTest, ChurnNeverStarvesTheServedClient)
 {
     constexpr int kPeers = 4;
@@ -314,8 +364,10 @@ TEST_F(DeviceTest, ChurnNeverStarvesTheServedClient)
     const auto quietSince = wire::Clock::now();
     const long rssBefore = ResidentKiB(m_app.Pid());
     const int fdsBefore = OpenDescriptors(m_app.Pid()).total;
+    const std::size_t errBefore = m_app.Stderr().size();
 
-    const auto until = wire::Clock::now() + std::chrono::seconds(seconds);
+    const auto churnStart = wire::Clock::now();
+    const auto until = churnStart + std::chrono::seconds(seconds);
     std::atomic<int> connections { 0 };
     std::vector<std::thread> peers;
     for (int i = 0; i < kPeers; ++i)
@@ -354,9 +406,24 @@ TEST_F(DeviceTest, ChurnNeverStarvesTheServedClient)
         EXPECT_LE(rssAfter - rssBefore, 16 * 1024) << "resident memory grew from " << rssBefore << " kB";
     }
     EXPECT_FALSE(m_app.HasExited());
-    std::printf("churn: %d connections in %d s (%d a second) by %d peers, %d refused by the program; "
-                "%zu keep-alives, worst gap %lld ms; identity answered in %lld ms; rss %ld -> %ld kB; "
-                "descriptors %d -> %d\n",
-        connections.load(), seconds, connections.load() / seconds, kPeers, m_app.CountInStderr(kOneClient),
+
+    // The client's loss is no notice: it is said whole while the refusals of the last second are
+    // still being counted.
+    m_client.Close();
+    EXPECT_TRUE(m_app.WaitStderr("\nkestro: Connection Lost\n", 3s)) << m_app.Stderr().substr(0, 2000);
+    // The last second's refusals are summed up although nothing follows them.
+    std::this_thread::sleep_for(1500ms);
+    const std::string err = m_app.Stderr();
+    const double errPerSecond = BytesPerSecond(err.size() - errBefore, churnStart);
+    EXPECT_LE(errPerSecond, kMostStderrBytesPerSecond);
+    const wire::NoticeTally refusals = wire::TallyNotices(err, "kestro", kOneClient, kOneClient);
+    EXPECT_GE(refusals.summaries, 1) << "no line \"kestro: N more \"" << kOneClient
+                                     << "\" messages in the last second\"";
+    EXPECT_EQ(wire::FirstLineWithout(err, "kestro: "), "");
+    std::printf(
+        "churn: %d connections in %d s (%d a second) by %d peers, %lld refused by the program; "
+        "stderr %.0f bytes a second; %zu keep-alives, worst gap %lld ms; identity answered in %lld ms; "
+        "rss %ld -> %ld kB; descriptors %d -> %d\n",
+        connections.load(), seconds, connections.load() / seconds, kPeers, refusals.Total(), errPerSecond,
         arrivals.size() - 1, worstGap, answerMs, rssBefore, rssAfter, fdsBefore, fdsAfter);
 }

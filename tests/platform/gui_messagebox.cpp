@@ -1,5 +1,6 @@
 // Message boxes: caption, icon, owner, the line on stderr, and the loops they run.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -98,6 +99,30 @@ TEST_F(GuiMessageBox, ConsoleTextIsEscaped)
     AfxConsoleMessage("first\nboxapp: forged");
     const std::string strErr = testing::internal::GetCapturedStderr();
     EXPECT_EQ(strErr, "boxapp: first\\nboxapp: forged\n");
+}
+
+// Qt's own lines read as the program's, escaped and bounded like a notice a peer repeats; the
+// offscreen platform's word on what it cannot do for a box, a window or a menu is not said at all.
+TEST_F(GuiMessageBox, QtMessagesAreTheProgramsLines)
+{
+    CBoxApp app;
+    afx_ui::EscapeQtMessages();
+    testing::internal::CaptureStderr();
+    qWarning("This plugin does not support propagateSizeHints()");
+    qWarning("This plugin does not support raise()");
+    qWarning("This plugin does not support grabbing the keyboard");
+    for (int i = 0; i < 5; ++i)
+        qWarning("odd\x1B[2J %d", i);
+    // The second being counted closes within one.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(strErr,
+        "boxapp: odd\\x1B[2J 0\nboxapp: odd\\x1B[2J 1\nboxapp: odd\\x1B[2J 2\n"
+        "boxapp: 2 more \"Qt\" messages in the last second\n");
 }
 
 // With a main window the box belongs to it, or to the pop-up open above it.

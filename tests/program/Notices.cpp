@@ -1,6 +1,7 @@
 // Notices that a peer can raise at will (a refused newcomer, an unimplemented command): however
-// many arrive while nobody confirms, only a few boxes stand at once, every notice reaches stderr
-// once, and "Connection Lost" still opens over them.
+// many arrive while nobody confirms, only a few boxes stand at once, every notice is accounted for
+// on stderr (a few whole, the rest counted a second at a time), and "Connection Lost" still opens
+// over them.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include <thread>
 
 #include "Harness.h"
+#include "platform/Console.h"
+#include "support/ConsoleLines.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr int kMostNoticeBoxes = 8;
 struct NoticeFlood {
     const char* name;
     const char* notice;
+    const char* label; // the kind, as the line that sums up a second's left-out notices names it
     bool newcomers; // connect-and-close peers; otherwise "SE_" commands of the served client
 };
 
@@ -109,23 +113,27 @@ TEST_P(NoticeTest, FewBoxesStandAndConnectionLostStillShows)
         if (peers.joinable())
             peers.join();
     });
+    // The second still being counted closes within one.
+    WaitUntil([] { return false; }, 1500);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(code, IDCLOSE);
     EXPECT_TRUE(bLostShown);
     EXPECT_EQ(nMostDuringFlood, std::size_t(kMostNoticeBoxes));
     EXPECT_EQ(nMostOpen, std::size_t(kMostNoticeBoxes + 1)) << "notice boxes and Connection Lost";
-    int nNotices = 0;
-    for (auto at = err.find(c.notice); at != std::string::npos; at = err.find(c.notice, at + 1))
-        ++nNotices;
-    EXPECT_EQ(nNotices, kFlood);
-    std::printf("%s: %d notices, at most %zu boxes open at once during the flood, %zu with Connection Lost\n",
-        c.name, kFlood, nMostDuringFlood, nMostOpen);
+    const wire::NoticeTally tally = wire::TallyNotices(err, afx_ui::ApplicationName(), c.notice, c.label);
+    EXPECT_EQ(tally.Total(), kFlood) << tally.whole << " whole, " << tally.leftOut << " left out";
+    std::printf(
+        "%s: %d notices (%d whole on stderr, %lld left out), at most %zu boxes open at once during the "
+        "flood, %zu with Connection Lost\n",
+        c.name, kFlood, tally.whole, tally.leftOut, nMostDuringFlood, nMostOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flood, NoticeTest,
-    testing::Values(NoticeFlood { "UnimplementedCommands", "Command not implemented:SE_", false },
-        NoticeFlood { "Newcomers", "VUR Server does not support more than one client", true }),
+    testing::Values(NoticeFlood { "UnimplementedCommands", "Command not implemented:SE_",
+                        "Command not implemented:...", false },
+        NoticeFlood { "Newcomers", "VUR Server does not support more than one client",
+            "VUR Server does not support more than one client", true }),
     [](const testing::TestParamInfo<NoticeFlood>& info) { return std::string(info.param.name); });
 
 } // namespace
