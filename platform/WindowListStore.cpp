@@ -223,6 +223,7 @@ std::vector<EntryInfo> ReadEntries(const std::string& strDir, bool* pbWhole)
     std::vector<EntryInfo> entries;
     bool bWhole = true;
     DIR* pDir = ::opendir(strDir.c_str());
+    const bool bOpened = pDir != nullptr;
     while (const dirent* pEnt = pDir ? ::readdir(pDir) : nullptr) {
         const std::string strFile = pEnt->d_name;
         if (!EndsWith(strFile, kInfoSuffix))
@@ -240,10 +241,10 @@ std::vector<EntryInfo> ReadEntries(const std::string& strDir, bool* pbWhole)
         if (entries.size() >= kMaxEntries)
             break;
     }
-    if (pDir)
+    if (bOpened)
         ::closedir(pDir);
     if (pbWhole)
-        *pbWhole = bWhole && pDir;
+        *pbWhole = bWhole && bOpened;
     std::sort(entries.begin(), entries.end(), ComesBefore);
     return entries;
 }

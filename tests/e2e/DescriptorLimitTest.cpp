@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -47,7 +48,17 @@ long long MsSince(wire::Clock::time_point start)
 
 } // namespace
 
-TEST_F(DeviceTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
+// A served client, and the program brought to its limit by the test.
+class DescriptorLimitTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        m_app.SetAtDescriptorLimit();
+        DeviceTest::SetUp();
+    }
+};
+
+TEST_F(DescriptorLimitTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
 {
     const char* const kOneClient = "VUR Server does not support more than one client";
     ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
@@ -97,10 +108,37 @@ TEST_F(DeviceTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
         cpuMs, waitedMs, refusedMs);
 }
 
+// Whether a window of the program is listed under dir: its info file is written last.
+bool WindowListed(const std::string& dir)
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".info")
+            return true;
+    return false;
+}
+
 // The program started, and no client yet: the test lowers the limit before it connects.
 class LastDescriptorTest : public DeviceTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(StartAndListen(m_app)); }
+    void SetUp() override
+    {
+        m_app.SetAtDescriptorLimit();
+        ASSERT_TRUE(StartAndListen(m_app));
+        // The port listens before the dialog opens and lists itself, which takes descriptors of
+        // its own: the limit is set once the dialog is listed and the count has stayed put.
+        const auto deadline = wire::Clock::now() + 15s;
+        int nSeen = -1;
+        while (wire::Clock::now() < deadline) {
+            const int nNow = WindowListed(m_app.RuntimeDir()) ? LowestFreeDescriptor(m_app.Pid()) : -1;
+            if (nNow >= 0 && nNow == nSeen)
+                return;
+            nSeen = nNow;
+            std::this_thread::sleep_for(300ms);
+        }
+        FAIL() << "the dialog was not listed in " << m_app.RuntimeDir();
+    }
 };
 
 TEST_F(LastDescriptorTest, ClientAcceptedWithTheLastDescriptorGetsItsKeepAlives)

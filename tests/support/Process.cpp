@@ -131,6 +131,8 @@ bool KestroProcess::Start()
         if (v.starts_with("XDG_RUNTIME_DIR=") || v.starts_with("QT_QPA_PLATFORM="))
             continue;
         env.emplace_back(v);
+        if (m_bAtDescriptorLimit && v.starts_with("UBSAN_OPTIONS="))
+            env.back() += ":suppressions=" KESTRO_TESTS_DIR "/sanitizers/ubsan-descriptor-limit.supp";
     }
     if (!m_runtimeDir.empty())
         env.push_back("XDG_RUNTIME_DIR=" + m_runtimeDir);

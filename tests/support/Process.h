@@ -38,6 +38,11 @@ public:
     // Root, mount namespaces, and a program that does not live under /tmp.
     static bool CanMountPrivateTmp();
 
+    // For a copy that the test brings to its open-file limit: under the sanitizers, leaves out the
+    // dynamic-type check, which cannot work without a descriptor to spare
+    // (tests/sanitizers/ubsan-descriptor-limit.supp).
+    void SetAtDescriptorLimit() { m_bAtDescriptorLimit = true; }
+
     bool Start();
     // The program's XDG_RUNTIME_DIR, where its window list lives; empty when unset.
     const std::string& RuntimeDir() const { return m_runtimeDir; }
@@ -66,6 +71,7 @@ private:
     std::string m_privateTmp;
     std::string m_stderrPath;
     std::size_t m_nStackLimit = 0;
+    bool m_bAtDescriptorLimit = false;
     pid_t m_pid = -1;
     bool m_reaped = false;
     int m_status = 0;
