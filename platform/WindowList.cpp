@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FdNotifier.h"
@@ -232,6 +233,14 @@ void WatchOurEntries(QCoreApplication* pApp)
         });
 }
 
+// A directory removed again while we list a window in it is no fault of the list's: the next check
+// lists the window anew.
+bool DirectoryGone(const std::string& strDir)
+{
+    struct stat st { };
+    return ::lstat(strDir.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 // Lists the window in strDir: its socket listens there, then its info file is written.
 void Listen(Published& p, const std::string& strDir)
 {
@@ -239,10 +248,12 @@ void Listen(Published& p, const std::string& strDir)
     const std::string strSocket = SocketPath(strDir, p.info.name);
     p.fd = afx_sys::ListenUnix(strSocket.c_str(), kListenBacklog);
     if (p.fd < 0) {
-        SayUnusable("cannot listen at " + strSocket + ": " + std::strerror(errno));
+        const int nErr = errno;
+        if (!DirectoryGone(strDir))
+            SayUnusable("cannot listen at " + strSocket + ": " + std::strerror(nErr));
         return;
     }
-    if (!WriteInfo(strDir, p.info))
+    if (!WriteInfo(strDir, p.info) && !DirectoryGone(strDir))
         SayUnusable("cannot write the window's entry in " + strDir);
     p.strDir = strDir;
     if (QCoreApplication* pApp = QCoreApplication::instance()) {
