@@ -120,8 +120,7 @@ void Arm(bool bExact = false)
 // Out of descriptors no timer is lost: we say so once and try again until one is free.
 void RetryLater(int nErr)
 {
-    TimerClock& c = TheClock();
-    if (c.bRetrying || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return;
     static bool s_bSaid = false;
     if (!s_bSaid) {
@@ -130,7 +129,7 @@ void RetryLater(int nErr)
             std::string("cannot make a timer (") + std::strerror(nErr)
                 + "); trying again until one can be made");
     }
-    c.bRetrying = true;
+    TheClock().bRetrying = true;
     QTimer::singleShot(kRetryMs, QCoreApplication::instance(), [] {
         TheClock().bRetrying = false;
         Arm();

@@ -11,6 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "SocketCalls.h"
+
 namespace afx_windows {
 
 namespace {
@@ -233,7 +235,7 @@ std::vector<EntryInfo> ReadEntries(const std::string& strDir, bool* pbWhole)
         std::string strText;
         errno = 0;
         const bool bRead = IsEntryName(info.name) && ReadSmallFile(strDir + "/" + strFile, strText);
-        if (!bRead && (errno == EMFILE || errno == ENFILE || errno == ENOMEM))
+        if (!bRead && afx_sys::IsOutOfResources(errno))
             bWhole = false;
         // Only entries of our own: an info file of ours beside a socket of ours.
         if (bRead && ParseInfo(strText, info) && IsOwnSocket(SocketPath(strDir, info.name)))

@@ -17,18 +17,25 @@
 
 namespace {
 
+// The paths under dir whose names end in extension, at any depth.
+std::vector<std::string> FilesUnder(const std::string& dir, const char* extension)
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == extension)
+            paths.push_back(it->path().string());
+    return paths;
+}
+
 // Connects to every window-list socket under dir, as a second copy's probe would; the descriptors.
 std::vector<int> ProbeWindowList(const std::string& dir)
 {
     std::vector<int> fds;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().extension() != ".sock")
-            continue;
+    for (const std::string& path : FilesUnder(dir, ".sock")) {
         sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
-        const std::string path = it->path().string();
         if (path.size() >= sizeof addr.sun_path)
             continue;
         path.copy(addr.sun_path, path.size());
@@ -108,17 +115,6 @@ TEST_F(DescriptorLimitTest, NewcomerWaitsAtTheDescriptorLimitWithoutSpinning)
         cpuMs, waitedMs, refusedMs);
 }
 
-// Whether a window of the program is listed under dir: its info file is written last.
-bool WindowListed(const std::string& dir)
-{
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->path().extension() == ".info")
-            return true;
-    return false;
-}
-
 // The program started, and no client yet: the test lowers the limit before it connects.
 class LastDescriptorTest : public DeviceTest {
 protected:
@@ -126,12 +122,14 @@ protected:
     {
         m_app.SetAtDescriptorLimit();
         ASSERT_TRUE(StartAndListen(m_app));
-        // The port listens before the dialog opens and lists itself, which takes descriptors of
-        // its own: the limit is set once the dialog is listed and the count has stayed put.
+        // The port listens before the dialog opens and lists itself (its info file is written
+        // last), which takes descriptors of its own: the limit is set once the dialog is listed and
+        // the count has stayed put.
         const auto deadline = wire::Clock::now() + 15s;
         int nSeen = -1;
         while (wire::Clock::now() < deadline) {
-            const int nNow = WindowListed(m_app.RuntimeDir()) ? LowestFreeDescriptor(m_app.Pid()) : -1;
+            const int nNow
+                = !FilesUnder(m_app.RuntimeDir(), ".info").empty() ? LowestFreeDescriptor(m_app.Pid()) : -1;
             if (nNow >= 0 && nNow == nSeen)
                 return;
             nSeen = nNow;

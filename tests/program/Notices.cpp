@@ -114,7 +114,7 @@ TEST_P(NoticeTest, FewBoxesStandAndConnectionLostStillShows)
             peers.join();
     });
     // The second still being counted closes within one.
-    WaitUntil([] { return false; }, 1500);
+    Pump(1500);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(code, IDCLOSE);
