@@ -121,6 +121,11 @@ bool KestroProcess::CanMountPrivateTmp()
         && std::system("unshare -m --propagation private true 2>/dev/null") == 0;
 }
 
+void KestroProcess::SetEnv(const std::string& strName, std::optional<std::string> value)
+{
+    m_env[strName] = std::move(value);
+}
+
 bool KestroProcess::Start()
 {
     std::string bin = BinaryPath();
@@ -137,6 +142,11 @@ bool KestroProcess::Start()
     if (!m_runtimeDir.empty())
         env.push_back("XDG_RUNTIME_DIR=" + m_runtimeDir);
     env.push_back("QT_QPA_PLATFORM=offscreen");
+    for (const auto& [name, value] : m_env) {
+        std::erase_if(env, [&](const std::string& v) { return v.starts_with(name + "="); });
+        if (value)
+            env.push_back(name + "=" + *value);
+    }
     std::vector<char*> envp;
     for (auto& s : env)
         envp.push_back(s.data());

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,9 @@ public:
     // dynamic-type check, which cannot work without a descriptor to spare
     // (tests/sanitizers/ubsan-descriptor-limit.supp).
     void SetAtDescriptorLimit() { m_bAtDescriptorLimit = true; }
+    // An environment variable of the next Start() set to value, or removed when value is empty
+    // (QT_QPA_PLATFORM=offscreen and XDG_RUNTIME_DIR are set otherwise).
+    void SetEnv(const std::string& strName, std::optional<std::string> value);
 
     bool Start();
     // The program's XDG_RUNTIME_DIR, where its window list lives; empty when unset.
@@ -72,6 +77,7 @@ private:
     std::string m_stderrPath;
     std::size_t m_nStackLimit = 0;
     bool m_bAtDescriptorLimit = false;
+    std::map<std::string, std::optional<std::string>> m_env;
     pid_t m_pid = -1;
     bool m_reaped = false;
     int m_status = 0;
