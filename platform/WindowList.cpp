@@ -41,6 +41,9 @@ struct Published {
     std::string strDir; // where its entry lives; empty when it is known in this process only
     int fd = -1; // its listening socket
     QPointer<afx_ui::FdNotifier> pNotifier;
+    // The last re-listing failed (no descriptor, no space, no directory): the next one waits for the
+    // once-a-second check, whatever the watch reports meanwhile, our own attempts' changes included.
+    bool bWaitForCheck = false;
 };
 
 // A window of another process: messages to it go over its socket.
@@ -213,7 +216,7 @@ void AcceptPeers(unsigned nSerial)
     }
 }
 
-void CheckOurEntries();
+void CheckOurEntries(bool bScheduled);
 
 // Whoever removes the directory, replaces it or empties it (a cleaner of old files in /tmp, say)
 // takes our entries with it. They are made again as soon as the watch tells; a check once a second
@@ -224,12 +227,12 @@ void WatchOurEntries(QCoreApplication* pApp)
     if (r.pCheck)
         return;
     r.pCheck = new QTimer(pApp);
-    QObject::connect(r.pCheck, &QTimer::timeout, r.pCheck, CheckOurEntries);
+    QObject::connect(r.pCheck, &QTimer::timeout, r.pCheck, [] { CheckOurEntries(true); });
     r.pCheck->start(kCheckIntervalMs);
     if (ChangeDescriptor() >= 0)
         new afx_ui::FdNotifier(ChangeDescriptor(), r.pCheck, [] {
             TakeChanges();
-            CheckOurEntries();
+            CheckOurEntries(false);
         });
 }
 
@@ -241,8 +244,9 @@ bool DirectoryGone(const std::string& strDir)
     return ::lstat(strDir.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// Lists the window in strDir: its socket listens there, then its info file is written.
-void Listen(Published& p, const std::string& strDir)
+// Lists the window in strDir: its socket listens there, then its info file is written. True when
+// both are there.
+bool Listen(Published& p, const std::string& strDir)
 {
     RemoveEntry(strDir, p.info.name); // left by an earlier process that had our pid, or what is left of ours
     const std::string strSocket = SocketPath(strDir, p.info.name);
@@ -251,37 +255,55 @@ void Listen(Published& p, const std::string& strDir)
         const int nErr = errno;
         if (!DirectoryGone(strDir))
             SayUnusable("cannot listen at " + strSocket + ": " + std::strerror(nErr));
-        return;
+        return false;
     }
-    if (!WriteInfo(strDir, p.info) && !DirectoryGone(strDir))
+    const bool bWritten = WriteInfo(strDir, p.info);
+    if (!bWritten && !DirectoryGone(strDir))
         SayUnusable("cannot write the window's entry in " + strDir);
     p.strDir = strDir;
     if (QCoreApplication* pApp = QCoreApplication::instance()) {
         p.pNotifier = new afx_ui::FdNotifier(p.fd, pApp, [nSerial = p.nSerial] { AcceptPeers(nSerial); });
         WatchOurEntries(pApp);
     }
+    return bWritten;
 }
 
 // The window's entry made again where the list now is, its stamp kept so that the list's order
 // stays. The old socket goes first: its descriptor may be the only one to be had.
-void Relist(Published& p)
+bool Relist(Published& p)
 {
     const std::string strDir = CurrentListing().strDir;
     if (strDir.empty())
-        return; // said once; tried again at the next check
+        return false; // said; tried again at the next check
     if (p.pNotifier)
         p.pNotifier->Retire();
     afx_sys::CloseFd(p.fd);
     p.fd = -1;
-    Listen(p, strDir);
+    return Listen(p, strDir);
 }
 
-// Only windows that were listed: one known in this process alone stays so.
-void CheckOurEntries()
+// Only windows that were listed: one known in this process alone stays so. bScheduled: the check
+// once a second, rather than the watch. Once every entry is whole again in a list that can be
+// used, a shortfall said before is said to be over.
+void CheckOurEntries(bool bScheduled)
 {
-    for (auto& p : TheRegistry().published)
-        if (!p->strDir.empty() && (p->fd < 0 || !EntryIsThere(p->strDir, p->info.name)))
-            Relist(*p);
+    bool bWhole = true;
+    for (auto& p : TheRegistry().published) {
+        if (p->strDir.empty()) {
+            bWhole = false;
+            continue;
+        }
+        if (p->fd >= 0 && EntryIsThere(p->strDir, p->info.name))
+            continue;
+        if (p->bWaitForCheck && !bScheduled) {
+            bWhole = false;
+            continue;
+        }
+        p->bWaitForCheck = !Relist(*p);
+        bWhole = bWhole && !p->bWaitForCheck;
+    }
+    if (bWhole && IsShortfallSaid() && !CurrentListing().strDir.empty())
+        SayUsableAgain();
 }
 
 // Moves nLen bytes to (bSend) or from the socket before the deadline.
@@ -375,7 +397,7 @@ void Publish(CWnd* pWnd, const char* pszTitle)
     // Without a usable directory the window is still found from this process.
     const std::string strDir = CurrentListing().strDir;
     if (!strDir.empty())
-        Listen(*p, strDir);
+        p->bWaitForCheck = !Listen(*p, strDir);
     r.published.push_back(std::move(p));
 }
 

@@ -21,6 +21,7 @@ constexpr const char* kDirName = "afx-windows";
 constexpr const char* kInfoSuffix = ".info";
 constexpr std::size_t kMaxInfoSize = 8192; // a title of a few thousand bytes at most
 constexpr std::size_t kMaxEntries = 1000;
+constexpr int kMakeTries = 3;
 // The longest entry socket name, "/<pid>-<serial>.sock" (7 and 10 digits), must still fit the 108
 // bytes of a socket address with its terminating zero.
 constexpr std::size_t kMaxDirLength = 107 - (1 + 7 + 1 + 10 + 5);
@@ -179,13 +180,28 @@ std::string ListDirectory(std::string* pstrWhy)
             *pstrWhy = "the socket paths in " + strDir + " would pass the 108 bytes of a socket address";
         return {};
     }
-    if (::mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST) {
+    // A cleaner may remove the directory between our mkdir and our look at it: made again, a few
+    // times, and then left to the next use without a word.
+    for (int nTry = 0; nTry < kMakeTries; ++nTry) {
+        if (::mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST) {
+            if (pstrWhy)
+                *pstrWhy = "cannot make " + strDir + ": " + std::strerror(errno);
+            return {};
+        }
+        // Whoever made it, it must be ours alone: others could otherwise plant entries or read ours.
+        std::string strWhy;
+        if (IsPrivateDirectory(strDir, &strWhy))
+            return strDir;
+        struct stat st { };
+        if (::lstat(strDir.c_str(), &st) != 0 && errno == ENOENT)
+            continue;
         if (pstrWhy)
-            *pstrWhy = "cannot make " + strDir + ": " + std::strerror(errno);
+            *pstrWhy = strWhy;
         return {};
     }
-    // Whoever made it, it must be ours alone: others could otherwise plant entries or read ours.
-    return IsPrivateDirectory(strDir, pstrWhy) ? strDir : std::string();
+    if (pstrWhy)
+        pstrWhy->clear();
+    return {};
 }
 
 bool IsOwnSocket(const std::string& strPath)

@@ -26,7 +26,7 @@ std::int64_t Now();
 // XDG_RUNTIME_DIR.
 std::string WantedDirectory();
 // The list's directory, made (mode 0700) if it is missing. Empty when it cannot be used safely,
-// and then *pstrWhy says why.
+// and then *pstrWhy says why; empty too, with no reason, when it kept vanishing as it was made.
 std::string ListDirectory(std::string* pstrWhy = nullptr);
 // A directory that we may trust with the list: a real directory (not a link), ours, and closed
 // to everybody else (no group or other permission bits).

@@ -51,14 +51,34 @@ void TakeChanges()
     }
 }
 
-void SayUnusable(const std::string& strWhy)
+// Whether a shortfall has been said and its end not yet: one line when it begins, one when it ends.
+bool& ShortfallSaid()
 {
     static bool s_bSaid = false;
-    if (s_bSaid)
+    return s_bSaid;
+}
+
+void SayUnusable(const std::string& strWhy)
+{
+    if (ShortfallSaid())
         return;
-    s_bSaid = true;
+    ShortfallSaid() = true;
     afx_ui::ConsoleLine(afx_ui::ApplicationName(),
         "the window list cannot be used (" + strWhy + "); copies of this program cannot find one another");
+}
+
+bool IsShortfallSaid()
+{
+    return ShortfallSaid();
+}
+
+void SayUsableAgain()
+{
+    if (!ShortfallSaid())
+        return;
+    ShortfallSaid() = false;
+    afx_ui::ConsoleLine(afx_ui::ApplicationName(),
+        "the window list can be used again; copies of this program can find one another again");
 }
 
 const Listing& CurrentListing()
@@ -77,7 +97,8 @@ const Listing& CurrentListing()
     v.listing.strDir = ListDirectory(&strWhy);
     v.listing.entries.clear();
     if (v.listing.strDir.empty()) {
-        SayUnusable(strWhy);
+        if (!strWhy.empty()) // empty: a passing miss, which the next use heals
+            SayUnusable(strWhy);
         return v.listing;
     }
     // The watch first, so that a change made while we read is not missed. A watch already on

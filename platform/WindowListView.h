@@ -16,7 +16,7 @@ struct Listing {
 
 // The directory and its entries as they are now. An inotify watch tells when anything in the
 // directory, or the directory itself, has changed; only then is it checked and read again (and at
-// every call where no watch can be had). When the directory cannot be used, says so once.
+// every call where no watch can be had). When the directory cannot be used, says so (SayUnusable).
 const Listing& CurrentListing();
 
 // The watch's descriptor, readable when the directory or anything in it has changed; -1 when no
@@ -26,7 +26,11 @@ int ChangeDescriptor();
 // checked and read again at the listing's next use.
 void TakeChanges();
 
-// Says once per process, on stderr, that the window list cannot be used and why.
+// Says on stderr that the window list cannot be used and why: once while the shortfall lasts, and
+// again for a new one once SayUsableAgain has said that the last one is over.
 void SayUnusable(const std::string& strWhy);
+bool IsShortfallSaid();
+// Says that the list can be used again, once, where a shortfall was said.
+void SayUsableAgain();
 
 } // namespace afx_windows

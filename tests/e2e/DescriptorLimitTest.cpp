@@ -122,20 +122,9 @@ protected:
     {
         m_app.SetAtDescriptorLimit();
         ASSERT_TRUE(StartAndListen(m_app));
-        // The port listens before the dialog opens and lists itself (its info file is written
-        // last), which takes descriptors of its own: the limit is set once the dialog is listed and
-        // the count has stayed put.
-        const auto deadline = wire::Clock::now() + 15s;
-        int nSeen = -1;
-        while (wire::Clock::now() < deadline) {
-            const int nNow
-                = !FilesUnder(m_app.RuntimeDir(), ".info").empty() ? LowestFreeDescriptor(m_app.Pid()) : -1;
-            if (nNow >= 0 && nNow == nSeen)
-                return;
-            nSeen = nNow;
-            std::this_thread::sleep_for(300ms);
-        }
-        FAIL() << "the dialog was not listed in " << m_app.RuntimeDir();
+        // The port listens before the dialog opens and lists itself, which takes descriptors of
+        // its own.
+        ASSERT_TRUE(WaitListedAndSteady(m_app));
     }
 };
 

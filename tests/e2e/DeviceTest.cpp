@@ -1,5 +1,10 @@
 #include "e2e/DeviceTest.h"
 
+#include "support/ProcFigures.h"
+
+#include <filesystem>
+#include <thread>
+
 using wire::Visible;
 
 void DeviceTest::SetUp()
@@ -24,6 +29,28 @@ void DeviceTest::TearDown()
                                              << app.Stderr();
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult DeviceTest::WaitListedAndSteady(wire::KestroProcess& app)
+{
+    const auto isListed = [&] {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(app.RuntimeDir(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".info")
+                return true;
+        return false;
+    };
+    const auto deadline = wire::Clock::now() + 15s;
+    int nSeen = -1;
+    while (wire::Clock::now() < deadline) {
+        const int nNow = isListed() ? LowestFreeDescriptor(app.Pid()) : -1;
+        if (nNow >= 0 && nNow == nSeen)
+            return ::testing::AssertionSuccess();
+        nSeen = nNow;
+        std::this_thread::sleep_for(300ms);
+    }
+    return ::testing::AssertionFailure() << "the dialog was not listed in " << app.RuntimeDir();
 }
 
 ::testing::AssertionResult DeviceTest::Exchange(

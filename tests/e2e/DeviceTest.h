@@ -18,6 +18,9 @@ class DeviceTest : public ::testing::Test {
 public:
     // Starts the program and waits until it listens; returns false with the reason recorded.
     static ::testing::AssertionResult StartAndListen(wire::KestroProcess& app);
+    // Waits until the started program's dialog is listed in its window list (the info file is
+    // written last) and its count of descriptors has stayed put, so that a test can take its limit.
+    static ::testing::AssertionResult WaitListedAndSteady(wire::KestroProcess& app);
 
 protected:
     void SetUp() override;

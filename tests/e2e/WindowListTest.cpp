@@ -2,10 +2,14 @@
 // a second copy is refused by the single-instance rule; where it cannot (a folder that others could
 // plant entries in, a link, a path too long for a socket address, a place that cannot be written),
 // the program says so once on stderr and serves all the same. A list taken away while the program
-// runs (removed, replaced, emptied) has the program's entries back within moments.
+// runs (removed, replaced, emptied) has the program's entries back within moments; where a
+// descriptor or space is lacking for them, within a second of its coming free, idle meanwhile.
 #include "e2e/DeviceTest.h"
+#include "e2e/KeepAlivePeriod.h"
+#include "support/ProcFigures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,6 +19,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +31,7 @@ namespace {
 const char* const kOneInstance = "Only one instance of VUR simulator is allowed at one time";
 const char* const kNoServer = "VUR simulator could not establish a server";
 const char* const kUnusable = "the window list cannot be used";
+const char* const kUsableAgain = "copies of this program can find one another again";
 
 // A scratch folder of the test's own, removed at the end.
 struct Scratch {
@@ -266,6 +273,159 @@ TEST_P(WindowListDamage, EntriesComeBackAndASecondCopyIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowListDamage, ::testing::ValuesIn(kDamages),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A small tmpfs of the test's own, taken away at the end. Mounted only where the test runs as root
+// in a mount namespace of its own (tests/run-isolated), so that nothing is left behind.
+struct SmallTmpfs {
+    std::string strDir;
+    bool bMounted = false;
+
+    static bool CanMount() { return ::geteuid() == 0 && std::getenv("KESTRO_OWN_MOUNTS"); }
+    explicit SmallTmpfs(std::string strAt)
+        : strDir(std::move(strAt))
+    {
+        ::mkdir(strDir.c_str(), 0700);
+        bMounted = ::mount("tmpfs", strDir.c_str(), "tmpfs", 0, "size=256k,mode=0700") == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (bMounted)
+            ::umount2(strDir.c_str(), MNT_DETACH);
+    }
+};
+
+// Writes strPath until the file system is full; true when it is.
+bool FillUp(const std::string& strPath)
+{
+    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string chunk(4096, 'x');
+    bool bFull = false;
+    while (fd >= 0 && !bFull)
+        bFull = ::write(fd, chunk.data(), chunk.size()) < 0 && errno == ENOSPC;
+    if (fd >= 0)
+        ::close(fd);
+    return bFull;
+}
+
+struct ShortfallCase {
+    const char* name;
+    bool bNeedsMount; // a tmpfs of the test's own
+    bool bLastDescriptor; // the program at its open-file limit, a client served with the last one
+    // Brings the listed program short and takes its entry away; returns what ends the shortfall.
+    std::function<std::function<void()>(
+        KestroProcess& app, wire::WireClient& client, const std::string& strList)>
+        shorten;
+    const char* pszWhy; // in the notice
+};
+
+const ShortfallCase kShortfalls[] = {
+    { "NoDescriptor", false, true,
+        [](KestroProcess& app, wire::WireClient& client, const std::string& strList) {
+            rlimit usual {};
+            EXPECT_EQ(::prlimit(app.Pid(), RLIMIT_NOFILE, nullptr, &usual), 0);
+            // As `prlimit --pid <pid> --nofile=<n>` would, with one descriptor free: the accept's.
+            const rlimit tight { rlim_t(LowestFreeDescriptor(app.Pid()) + 1), usual.rlim_max };
+            EXPECT_EQ(::prlimit(app.Pid(), RLIMIT_NOFILE, &tight, nullptr), 0);
+            EXPECT_TRUE(client.Connect());
+            EXPECT_TRUE(client.Send("WAY"));
+            EXPECT_EQ(wire::Visible(client.ReadExactly(19, 3s).bytes), "WAYID_KTQ3 01.00B3\\r");
+            RemoveAll(strList);
+            return std::function<void()>(
+                [&app, usual] { EXPECT_EQ(::prlimit(app.Pid(), RLIMIT_NOFILE, &usual, nullptr), 0); });
+        },
+        "cannot write the window's entry in" },
+    { "NoSpace", true, false,
+        [](KestroProcess&, wire::WireClient&, const std::string& strList) {
+            // The info file moved within the full file system, so that its space stays taken.
+            const std::string strRuntime = std::filesystem::path(strList).parent_path().string();
+            EXPECT_TRUE(FillUp(strRuntime + "/filler"));
+            std::error_code ec;
+            for (const auto& f : std::filesystem::directory_iterator(strList, ec))
+                if (f.path().extension() == ".info")
+                    std::filesystem::rename(f.path(), strRuntime + "/moved.info", ec);
+            EXPECT_FALSE(ec) << ec.message();
+            return std::function<void()>([strRuntime] { ::unlink((strRuntime + "/filler").c_str()); });
+        },
+        "cannot write the window's entry in" },
+};
+
+class ListShortfall : public ::testing::TestWithParam<ShortfallCase> { };
+
+TEST_P(ListShortfall, WaitedOutIdleThenHealedAndSaidOncePerEpisode)
+{
+    const ShortfallCase& c = GetParam();
+    if (c.bNeedsMount && !SmallTmpfs::CanMount())
+        GTEST_SKIP() << "no mount namespace of the test's own as root";
+    Scratch scratch;
+    ASSERT_FALSE(scratch.strDir.empty());
+    std::unique_ptr<SmallTmpfs> pTmpfs;
+    KestroProcess app;
+    if (c.bNeedsMount) {
+        pTmpfs = std::make_unique<SmallTmpfs>(scratch.strDir + "/run");
+        ASSERT_TRUE(pTmpfs->bMounted);
+        app.SetWindowListPlace(pTmpfs->strDir);
+    }
+    if (c.bLastDescriptor)
+        app.SetAtDescriptorLimit();
+    ASSERT_TRUE(DeviceTest::StartAndListen(app));
+    ASSERT_TRUE(DeviceTest::WaitListedAndSteady(app));
+    const std::string strList = app.RuntimeDir() + "/afx-windows";
+    const std::set<std::string> before = EntriesOf(strList, app.Pid());
+    ASSERT_EQ(before.size(), 1u) << strList;
+
+    wire::WireClient client;
+    const std::function<void()> heal = c.shorten(app, client, strList);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // Five seconds short: no re-listing at every change the program's own attempts make.
+    const long long cpuBefore = CpuNanoseconds(app.Pid());
+    const auto start = wire::Clock::now();
+    if (c.bLastDescriptor) {
+        const wire::Received first = client.ReadExactly(5, 4s);
+        const wire::Received second = client.ReadExactly(5, 4s);
+        EXPECT_EQ(wire::Visible(first.bytes + second.bytes), "DA76\\rDA76\\r");
+        EXPECT_TRUE(wire::WithinKeepAlivePeriod(wire::MsBetween(first.first, second.first)));
+    }
+    std::this_thread::sleep_until(start + 5s);
+    const long long cpuMs = (CpuNanoseconds(app.Pid()) - cpuBefore) / 1000000;
+    const long long shortMs = wire::MsBetween(start, wire::Clock::now());
+    EXPECT_LE(cpuMs, 500) << "ms of CPU time in " << shortMs << " ms";
+    EXPECT_EQ(app.CountInStderr(kUnusable), 1) << app.Stderr();
+    EXPECT_EQ(app.CountInStderr(c.pszWhy), 1) << app.Stderr();
+    EXPECT_EQ(app.CountInStderr(kUsableAgain), 0) << app.Stderr();
+
+    heal();
+    const auto healed = wire::Clock::now();
+    while (EntriesOf(strList, app.Pid()) != before && wire::Clock::now() < healed + 3s)
+        std::this_thread::sleep_for(5ms);
+    const long long backMs = wire::MsBetween(healed, wire::Clock::now());
+    EXPECT_EQ(EntriesOf(strList, app.Pid()), before);
+    EXPECT_TRUE(app.WaitStderr(
+        "kestro: the window list can be used again; copies of this program can find one another again", 3s))
+        << app.Stderr();
+    {
+        KestroProcess second(app, 0);
+        ASSERT_TRUE(second.Start());
+        EXPECT_TRUE(second.WaitMessage(kOneInstance, 10s)) << second.Stderr();
+    }
+
+    // A new shortfall after that one ended is said anew: the list swapped for a link.
+    const std::string strElsewhere = MakeDir(scratch.strDir + "/elsewhere", 0700);
+    // Swapped in one step, so that the program cannot make the directory again in between.
+    const std::string strLink = strList + ".link";
+    ASSERT_EQ(::symlink(strElsewhere.c_str(), strLink.c_str()), 0);
+    ASSERT_EQ(::renameat2(AT_FDCWD, strLink.c_str(), AT_FDCWD, strList.c_str(), RENAME_EXCHANGE), 0);
+    EXPECT_TRUE(app.WaitStderr("is a symbolic link", 3s)) << app.Stderr();
+    EXPECT_EQ(app.CountInStderr(kUnusable), 2) << app.Stderr();
+    EXPECT_FALSE(app.HasExited());
+    app.Stop();
+    std::printf("window list short, %s: %lld ms of CPU time in %lld ms; entry back %lld ms after the "
+                "shortfall ended\n",
+        c.name, cpuMs, shortMs, backMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListShortfall, ::testing::ValuesIn(kShortfalls),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
