@@ -1,11 +1,14 @@
 #include "Console.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "App.h"
@@ -20,7 +23,7 @@ namespace {
 // however many texts arrive.
 constexpr int kWholePerKind = 3;
 constexpr std::size_t kBytesPerSecond = 1536;
-constexpr int kSecondMs = 1000;
+constexpr std::chrono::milliseconds kSecond { 1000 };
 // Qt's own messages are one kind; a peer might provoke them as well.
 constexpr const char* kQtKind = "Qt";
 
@@ -53,10 +56,14 @@ struct KindCount {
 };
 
 // The second being counted: opened by the first bounded text after a quiet one, closed by a timer,
-// so that its summary comes even when the texts stop. Qt may report from a thread of its own.
+// so that its summary comes even when the texts stop, or by the first text after it has passed,
+// should the timer be late. Qt may report from a thread of its own.
 struct Second {
     std::mutex mutex;
     bool bOpen = false;
+    // Which second a timer was started for: a late one must not close the next.
+    unsigned nGeneration = 0;
+    std::chrono::steady_clock::time_point opened;
     std::size_t nBytes = 0;
     std::vector<KindCount> kinds; // the kinds seen in this run, few
 };
@@ -76,11 +83,10 @@ std::string Grouped(long long n)
     return str;
 }
 
-void CloseSecond()
+// With the second's lock held.
+void WriteSummaries(Second& s)
 {
     const std::string strName = afx_ui::ApplicationName();
-    Second& s = TheSecond();
-    const std::lock_guard lock(s.mutex);
     for (KindCount& k : s.kinds) {
         if (k.nLeftOut > 0)
             WriteLine(Line(strName,
@@ -93,11 +99,30 @@ void CloseSecond()
     s.nBytes = 0;
 }
 
-// The timer belongs to the application's thread, whichever thread opened the second.
-void CloseSecondLater()
+void CloseSecond(unsigned nGeneration)
+{
+    Second& s = TheSecond();
+    const std::lock_guard lock(s.mutex);
+    if (s.bOpen && s.nGeneration == nGeneration)
+        WriteSummaries(s);
+}
+
+// A timer needs the application thread's event dispatcher, which Qt makes only after the platform
+// is loaded: what the platform says while loading (an X display it cannot reach, say) comes before.
+bool TimerCanRun()
 {
     QCoreApplication* pApp = QCoreApplication::instance();
-    auto start = [] { QTimer::singleShot(kSecondMs, QCoreApplication::instance(), &CloseSecond); };
+    return pApp && QAbstractEventDispatcher::instance(pApp->thread());
+}
+
+// The timer belongs to the application's thread, whichever thread opened the second.
+void CloseSecondLater(unsigned nGeneration)
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    auto start = [nGeneration] {
+        QTimer::singleShot(
+            kSecond, QCoreApplication::instance(), [nGeneration] { CloseSecond(nGeneration); });
+    };
     if (QThread::currentThread() == pApp->thread())
         start();
     else
@@ -106,21 +131,27 @@ void CloseSecondLater()
 
 void WriteBounded(const std::string& strLabel, const std::string& strLine)
 {
-    // Before the application exists no peer reaches us, and no timer could close the second.
-    if (!QCoreApplication::instance()) {
+    // Until a timer can run no peer reaches us, and nothing would close the second.
+    if (!TimerCanRun()) {
         WriteLine(strLine);
         return;
     }
     Second& s = TheSecond();
-    bool bOpened = false;
+    std::optional<unsigned> nOpened;
     {
         const std::lock_guard lock(s.mutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (s.bOpen && now - s.opened >= kSecond)
+            WriteSummaries(s);
+        if (!s.bOpen) {
+            s.bOpen = true;
+            s.opened = now;
+            nOpened = ++s.nGeneration;
+        }
         auto it = std::find_if(
             s.kinds.begin(), s.kinds.end(), [&](const KindCount& k) { return k.strLabel == strLabel; });
         if (it == s.kinds.end())
             it = s.kinds.insert(s.kinds.end(), KindCount { strLabel });
-        bOpened = !s.bOpen;
-        s.bOpen = true;
         const std::size_t nBytes = strLine.size() + 1;
         if (it->nWritten < kWholePerKind && s.nBytes + nBytes <= kBytesPerSecond) {
             ++it->nWritten;
@@ -130,8 +161,8 @@ void WriteBounded(const std::string& strLabel, const std::string& strLine)
             ++it->nLeftOut;
         }
     }
-    if (bOpened)
-        CloseSecondLater();
+    if (nOpened)
+        CloseSecondLater(*nOpened);
 }
 
 // The kind as its string reads, the place of the variable part marked "...".

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -204,6 +206,30 @@ protected:
 
 constexpr int kFlood = 3000;
 
+// An X display with no server behind it: neither its socket nor its lock file is there.
+std::string UnreachableDisplay()
+{
+    for (int n = 99;; ++n) {
+        const std::string strN = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + strN)
+            && !std::filesystem::exists("/tmp/.X" + strN + "-lock"))
+            return ":" + strN;
+    }
+}
+
+// Started where an X display is named but cannot be reached: Qt says so while the application is
+// being made, before its loop could run any timer, and the program goes on offscreen.
+class UnreachableDisplayTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        m_app.SetEnv("QT_QPA_PLATFORM", std::nullopt);
+        m_app.SetEnv("WAYLAND_DISPLAY", std::nullopt);
+        m_app.SetEnv("DISPLAY", UnreachableDisplay());
+        DeviceTest::SetUp();
+    }
+};
+
 } // namespace
 
 TEST_F(DeviceTest, StormOfNewcomersWhileOneClientIsServed)
@@ -351,6 +377,23 @@ INSTANTIATE_TEST_SUITE_P(Storm, FloodTest,
             "WideUnimplementedCommands", "Command not implemented:SE_\\x", kNotImplemented, false, true },
         FloodCase { "Newcomers", kOneClient, kOneClient, true, false }),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+// Qt's word on the display at the start leaves the console's seconds working: a few refusals whole,
+// the rest summed up, and every line the program's own.
+TEST_F(UnreachableDisplayTest, RefusedNewcomersAreAllAccountedFor)
+{
+    constexpr int kRefused = 300;
+    ASSERT_TRUE(m_app.WaitMessage(
+        "the display cannot be used; running without a window on Qt's offscreen platform", 5s))
+        << m_app.Stderr();
+    ASSERT_TRUE(Exchange("WAY", "WAY" + wire::Frame("ID_KTQ3 01.00")));
+    const StormOutcome storm = Storm(kRefused, 60s);
+    EXPECT_EQ(storm.closedWithoutByte, kRefused)
+        << "bytes " << storm.gotBytes << ", reset " << storm.reset << ", unfinished " << storm.unfinished;
+    const wire::NoticeTally tally = WaitTally(m_app, kOneClient, kOneClient, kRefused, 10s);
+    EXPECT_EQ(tally.Total(), kRefused) << tally.whole << " whole, " << tally.leftOut << " left out";
+    EXPECT_EQ(wire::FirstLineWithout(m_app.Stderr(), "kestro: "), "");
+}
 
 // Four peers connect and close as fast as they can while the served client stays silent: every
 // keep-alive on time, the identity answered at once when the churn stops, descriptors back to

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "GuiKit.h"
 #include "platform/Console.h"
@@ -123,6 +125,37 @@ TEST_F(GuiMessageBox, QtMessagesAreTheProgramsLines)
     EXPECT_EQ(strErr,
         "boxapp: odd\\x1B[2J 0\nboxapp: odd\\x1B[2J 1\nboxapp: odd\\x1B[2J 2\n"
         "boxapp: 2 more \"Qt\" messages in the last second\n");
+}
+
+// A second that has passed is summed up by the next text, although no loop has run its timer; that
+// timer, run late, leaves the new second to its own.
+TEST_F(GuiMessageBox, PassedSecondIsSummedUpByTheNextText)
+{
+    CBoxApp app;
+    afx_ui::EscapeQtMessages();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 4; ++i)
+        qWarning("late %d", i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    for (int i = 4; i < 8; ++i)
+        qWarning("late %d", i);
+    const std::string strWithoutLoop = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    QCoreApplication::processEvents();
+    const std::string strLateTimer = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::string strLater = testing::internal::GetCapturedStderr();
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(strWithoutLoop,
+        "boxapp: late 0\nboxapp: late 1\nboxapp: late 2\n"
+        "boxapp: 1 more \"Qt\" message in the last second\n"
+        "boxapp: late 4\nboxapp: late 5\nboxapp: late 6\n");
+    EXPECT_EQ(strLateTimer, "");
+    EXPECT_EQ(strLater, "boxapp: 1 more \"Qt\" message in the last second\n");
 }
 
 // With a main window the box belongs to it, or to the pop-up open above it.
