@@ -143,9 +143,11 @@ bool KestroProcess::Start()
         env.push_back("XDG_RUNTIME_DIR=" + m_runtimeDir);
     env.push_back("QT_QPA_PLATFORM=offscreen");
     for (const auto& [name, value] : m_env) {
-        std::erase_if(env, [&](const std::string& v) { return v.starts_with(name + "="); });
+        // clang 14 cannot capture a structured binding in a lambda.
+        const std::string prefix = name + "=";
+        std::erase_if(env, [&prefix](const std::string& v) { return v.starts_with(prefix); });
         if (value)
-            env.push_back(name + "=" + *value);
+            env.push_back(prefix + *value);
     }
     std::vector<char*> envp;
     for (auto& s : env)
