@@ -40,7 +40,8 @@ private:
 };
 
 // The copy's first listen() on the port fails as when another copy listened at the same moment
-// (tests/shim). The sanitizers' runtime refuses to come after a preloaded library unless told.
+// (tests/shim). A shared AddressSanitizer runtime (gcc's) refuses to come after a preloaded library
+// unless told; clang's, linked into the program, does not mind.
 void RefuseFirstListen(KestroProcess& app)
 {
     app.SetEnv("LD_PRELOAD", KESTRO_LISTEN_IN_USE_ONCE);
