@@ -7,8 +7,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace afx_sys {
@@ -35,6 +37,18 @@ bool UnixAddress(const char* pszPath, sockaddr_un& addr)
     }
     std::memcpy(addr.sun_path, pszPath, nLen);
     return true;
+}
+
+// Sleeps nMinMs to nMaxMs, drawn from the process id and the clock, so that processes started
+// at the same moment wake at different times.
+void PauseAtRandom(long nMinMs, long nMaxMs)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::minstd_rand random(
+        static_cast<unsigned>(::getpid()) * 1000003u ^ static_cast<unsigned>(now.tv_nsec));
+    timespec pause { 0, std::uniform_int_distribution<long>(nMinMs, nMaxMs)(random) * 1000000L };
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) { }
 }
 
 } // namespace
@@ -64,7 +78,17 @@ int OpenTcp(unsigned short nPort, const char* pszAddress)
 
 int Listen(int fd, int nBacklog)
 {
-    return ::listen(fd, nBacklog);
+    // Linux marks a socket listening before it checks the port, so two sockets bound to one port
+    // (SO_REUSEADDR) that listen at the same moment can both be refused. Each tries again after a
+    // pause of its own: the first to come back listens, the other is refused for good.
+    constexpr int kRetries = 5;
+    for (int nTry = 0;; ++nTry) {
+        if (::listen(fd, nBacklog) == 0)
+            return 0;
+        if (errno != EADDRINUSE || nTry == kRetries)
+            return -1;
+        PauseAtRandom(10, 60);
+    }
 }
 
 int AcceptTcp(int fd)

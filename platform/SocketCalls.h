@@ -11,6 +11,8 @@ namespace afx_sys {
 // An IPv4 stream socket with SO_REUSEADDR, bound to nPort on every local address, or on
 // pszAddress (dotted IPv4) when given.
 int OpenTcp(unsigned short nPort, const char* pszAddress);
+// Tries again a few times, after a short pause that differs between processes, while the port is
+// reported in use: another copy listening at the same moment may have made both fail.
 int Listen(int fd, int nBacklog);
 // Takes a waiting connection, with TCP_NODELAY: the program's replies are short writes
 // in a row that Nagle's algorithm would hold back.

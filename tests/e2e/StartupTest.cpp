@@ -1,6 +1,7 @@
 // Start-up: one copy at a time, and a port that cannot be had is reported.
 #include "e2e/DeviceTest.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -37,6 +38,50 @@ private:
     int m_fd = -1;
     bool m_ok = false;
 };
+
+// The copy's first listen() on the port fails as when another copy listened at the same moment
+// (tests/shim). A shared AddressSanitizer runtime (gcc's) refuses to come after a preloaded library
+// unless told; clang's, linked into the program, does not mind.
+void RefuseFirstListen(KestroProcess& app)
+{
+    app.SetEnv("LD_PRELOAD", KESTRO_LISTEN_IN_USE_ONCE);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    app.SetEnv("ASAN_OPTIONS", (asan && *asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+}
+
+void ExpectServes()
+{
+    wire::WireClient client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Send("WAY"));
+    EXPECT_EQ(wire::Visible(client.ReadExactly(19, 3s).bytes), "WAYID_KTQ3 01.00B3\\r");
+}
+
+// Of two copies started together, one listens and serves; the other is refused by the probe or by
+// the port, or, when both bound before either listened, its listen fails and it ends without a word.
+void ExpectOneServes(KestroProcess& a, KestroProcess& b)
+{
+    auto until = wire::Clock::now() + 15s;
+    while (wire::Clock::now() < until && !a.IsListening() && !b.IsListening()
+        && !(a.HasExited() && b.HasExited()))
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(a.IsListening() || b.IsListening()) << "a:\n" << a.Stderr() << "\nb:\n" << b.Stderr();
+    KestroProcess& server = a.IsListening() ? a : b;
+    KestroProcess& other = a.IsListening() ? b : a;
+    auto refused = [&] {
+        return other.CountInStderr(kOneInstance) + other.CountInStderr(kNoServer) > 0 || other.HasExited();
+    };
+    until = wire::Clock::now() + 15s;
+    while (wire::Clock::now() < until && !refused()) {
+        EXPECT_FALSE(other.IsListening()) << "both copies listen";
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(refused()) << other.Stderr();
+    EXPECT_FALSE(other.IsListening());
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_EQ(server.CountInStderr(kOneInstance) + server.CountInStderr(kNoServer), 0) << server.Stderr();
+    ExpectServes();
+}
 
 } // namespace
 
@@ -83,24 +128,24 @@ TEST(Startup, TwoCopiesAtOnceServeExactlyOnce)
     KestroProcess b(a, 0);
     ASSERT_TRUE(a.Start());
     ASSERT_TRUE(b.Start());
-    // Whichever comes second is refused by the probe or by the port; when both bound before either
-    // listened, the second one's listen fails and it ends without a word.
-    auto until = wire::Clock::now() + 15s;
-    while (wire::Clock::now() < until && !a.IsListening() && !b.IsListening())
-        std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(a.IsListening() || b.IsListening()) << "a:\n" << a.Stderr() << "\nb:\n" << b.Stderr();
-    KestroProcess& server = a.IsListening() ? a : b;
-    KestroProcess& other = a.IsListening() ? b : a;
-    auto refused = [&] {
-        return other.CountInStderr(kOneInstance) + other.CountInStderr(kNoServer) > 0 || other.HasExited();
-    };
-    until = wire::Clock::now() + 15s;
-    while (wire::Clock::now() < until && !refused()) {
-        EXPECT_FALSE(other.IsListening()) << "both copies listen";
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(refused()) << other.Stderr();
-    EXPECT_FALSE(other.IsListening());
-    EXPECT_TRUE(server.IsListening());
-    EXPECT_EQ(server.CountInStderr(kOneInstance) + server.CountInStderr(kNoServer), 0) << server.Stderr();
+    ExpectOneServes(a, b);
+}
+
+TEST(Startup, ListenRefusedOnceIsTriedAgain)
+{
+    KestroProcess app;
+    RefuseFirstListen(app);
+    ASSERT_TRUE(DeviceTest::StartAndListen(app));
+    ExpectServes();
+}
+
+TEST(Startup, TwoCopiesBothRefusedAtTheirFirstListenServeExactlyOnce)
+{
+    KestroProcess a;
+    KestroProcess b(a, 0);
+    RefuseFirstListen(a);
+    RefuseFirstListen(b);
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    ExpectOneServes(a, b);
 }
