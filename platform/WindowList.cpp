@@ -11,7 +11,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FdNotifier.h"
@@ -236,16 +235,9 @@ void WatchOurEntries(QCoreApplication* pApp)
         });
 }
 
-// A directory removed again while we list a window in it is no fault of the list's: the next check
-// lists the window anew.
-bool DirectoryGone(const std::string& strDir)
-{
-    struct stat st { };
-    return ::lstat(strDir.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 // Lists the window in strDir: its socket listens there, then its info file is written. True when
-// both are there.
+// both are there. A directory removed again meanwhile is no fault of the list's and is not said:
+// the next check lists the window anew.
 bool Listen(Published& p, const std::string& strDir)
 {
     RemoveEntry(strDir, p.info.name); // left by an earlier process that had our pid, or what is left of ours

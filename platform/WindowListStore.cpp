@@ -145,6 +145,12 @@ std::int64_t Now()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+bool DirectoryGone(const std::string& strDir)
+{
+    struct stat st { };
+    return ::lstat(strDir.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool IsPrivateDirectory(const std::string& strPath, std::string* pstrWhy)
 {
     struct stat st { };
@@ -192,8 +198,7 @@ std::string ListDirectory(std::string* pstrWhy)
         std::string strWhy;
         if (IsPrivateDirectory(strDir, &strWhy))
             return strDir;
-        struct stat st { };
-        if (::lstat(strDir.c_str(), &st) != 0 && errno == ENOENT)
+        if (DirectoryGone(strDir))
             continue;
         if (pstrWhy)
             *pstrWhy = strWhy;

@@ -28,6 +28,8 @@ std::string WantedDirectory();
 // The list's directory, made (mode 0700) if it is missing. Empty when it cannot be used safely,
 // and then *pstrWhy says why; empty too, with no reason, when it kept vanishing as it was made.
 std::string ListDirectory(std::string* pstrWhy = nullptr);
+// Whether the directory is no longer there (removed by someone else since we made it).
+bool DirectoryGone(const std::string& strDir);
 // A directory that we may trust with the list: a real directory (not a link), ours, and closed
 // to everybody else (no group or other permission bits).
 bool IsPrivateDirectory(const std::string& strPath, std::string* pstrWhy = nullptr);

@@ -19,6 +19,7 @@ struct View {
     int fdNotify = -2; // -2 not yet tried, -1 not to be had
     int nWatch = -1;
     bool bCurrent = false;
+    bool bShortfallSaid = false; // said, and its end not yet: one line when it begins, one when it ends
 };
 
 View& TheView()
@@ -51,32 +52,27 @@ void TakeChanges()
     }
 }
 
-// Whether a shortfall has been said and its end not yet: one line when it begins, one when it ends.
-bool& ShortfallSaid()
-{
-    static bool s_bSaid = false;
-    return s_bSaid;
-}
-
 void SayUnusable(const std::string& strWhy)
 {
-    if (ShortfallSaid())
+    View& v = TheView();
+    if (v.bShortfallSaid)
         return;
-    ShortfallSaid() = true;
+    v.bShortfallSaid = true;
     afx_ui::ConsoleLine(afx_ui::ApplicationName(),
         "the window list cannot be used (" + strWhy + "); copies of this program cannot find one another");
 }
 
 bool IsShortfallSaid()
 {
-    return ShortfallSaid();
+    return TheView().bShortfallSaid;
 }
 
 void SayUsableAgain()
 {
-    if (!ShortfallSaid())
+    View& v = TheView();
+    if (!v.bShortfallSaid)
         return;
-    ShortfallSaid() = false;
+    v.bShortfallSaid = false;
     afx_ui::ConsoleLine(afx_ui::ApplicationName(),
         "the window list can be used again; copies of this program can find one another again");
 }

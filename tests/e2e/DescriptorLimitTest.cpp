@@ -5,9 +5,7 @@
 #include "e2e/KeepAlivePeriod.h"
 #include "support/ProcFigures.h"
 
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -17,23 +15,11 @@
 
 namespace {
 
-// The paths under dir whose names end in extension, at any depth.
-std::vector<std::string> FilesUnder(const std::string& dir, const char* extension)
-{
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->path().extension() == extension)
-            paths.push_back(it->path().string());
-    return paths;
-}
-
 // Connects to every window-list socket under dir, as a second copy's probe would; the descriptors.
 std::vector<int> ProbeWindowList(const std::string& dir)
 {
     std::vector<int> fds;
-    for (const std::string& path : FilesUnder(dir, ".sock")) {
+    for (const std::string& path : DeviceTest::FilesUnder(dir, ".sock")) {
         sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
         if (path.size() >= sizeof addr.sun_path)

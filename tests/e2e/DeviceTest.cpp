@@ -31,20 +31,24 @@ void DeviceTest::TearDown()
     return ::testing::AssertionSuccess();
 }
 
+std::vector<std::string> DeviceTest::FilesUnder(const std::string& dir, const char* extension)
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == extension)
+            paths.push_back(it->path().string());
+    return paths;
+}
+
 ::testing::AssertionResult DeviceTest::WaitListedAndSteady(wire::KestroProcess& app)
 {
-    const auto isListed = [&] {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(app.RuntimeDir(), ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().extension() == ".info")
-                return true;
-        return false;
-    };
     const auto deadline = wire::Clock::now() + 15s;
     int nSeen = -1;
     while (wire::Clock::now() < deadline) {
-        const int nNow = isListed() ? LowestFreeDescriptor(app.Pid()) : -1;
+        const int nNow
+            = !FilesUnder(app.RuntimeDir(), ".info").empty() ? LowestFreeDescriptor(app.Pid()) : -1;
         if (nNow >= 0 && nNow == nSeen)
             return ::testing::AssertionSuccess();
         nSeen = nNow;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +22,8 @@ public:
     // Waits until the started program's dialog is listed in its window list (the info file is
     // written last) and its count of descriptors has stayed put, so that a test can take its limit.
     static ::testing::AssertionResult WaitListedAndSteady(wire::KestroProcess& app);
+    // The paths under dir whose names end in extension, at any depth.
+    static std::vector<std::string> FilesUnder(const std::string& dir, const char* extension);
 
 protected:
     void SetUp() override;
